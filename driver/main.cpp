@@ -1,0 +1,3 @@
+// kaprino: places the hydrogen atoms of hydroxyl groups and water molecules
+// in a crystal structure. No arguments: it works in the current directory.
+int main() { return 0; }

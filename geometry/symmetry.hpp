@@ -1,0 +1,24 @@
+// Symmetry operators: decoding and encoding of operator texts, centring
+// translations.
+#pragma once
+
+#include <string>
+
+#include "model/structure_model.hpp"
+#include "model/types.hpp"
+
+namespace kaprino {
+
+// Decodes a symmetry text of 20 characters such as "-X+1/2,Y,-Z".
+void DECEQP(const std::string& TEXT, IMat3& M, Vec3& T);
+
+// Rebuilds SYMROT and SYMTRN of operators 1..NSYM (operator 1 the identity,
+// operator n from SYMTXT text n - 1) and sets NCENT and CENT for the
+// lattice symbol LAT.
+void EQPBRV(Model& m, char LAT);
+
+// The canonical 38-character operator text of x' = M x + T, such as
+// "+X+1/2,+Y,+Z+1/2" filled with blanks.
+std::string EQPDEC(const IMat3& M, const Vec3& T);
+
+}  // namespace kaprino

@@ -1,0 +1,17 @@
+// Fixed-width texts of the old formats: labels of 6 characters, species
+// symbols of 2, operator texts of 20 or 38, all padded with blanks.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kaprino {
+
+// The text cut or padded with blanks on the right to exactly n characters.
+std::string fixed(std::string_view s, std::size_t n);
+
+// Upper-cases the letters a to z among the first n characters of text, in
+// place; every other character, and everything beyond n, is left alone.
+void MINUMA(int n, std::string& text);
+
+}  // namespace kaprino
