@@ -1,7 +1,8 @@
 // The operations of a neighbour search: every symmetry operator combined
 // with the current centring translation (SHIFT) and a block of lattice
 // translations, with the inverted copies of a centrosymmetric structure.
-// All searches enumerate them here, so that their lists come in one order.
+// All searches enumerate them here, so that their lists come in one order;
+// any faster search must reproduce the order of this plain enumeration.
 #pragma once
 
 #include "model/structure_model.hpp"

@@ -13,8 +13,9 @@ namespace kaprino {
 void DECEQP(const std::string& TEXT, IMat3& M, Vec3& T);
 
 // Rebuilds SYMROT and SYMTRN of operators 1..NSYM (operator 1 the identity,
-// operator n from SYMTXT text n - 1) and sets NCENT and CENT for the
-// lattice symbol LAT.
+// operator n from SYMTXT text n - 1; every other slot cleared; the tables
+// grow when there are more than 24 operators) and sets NCENT and CENT
+// (vectors 1..NCENT) for the lattice symbol LAT.
 void EQPBRV(Model& m, char LAT);
 
 // The canonical 38-character operator text of x' = M x + T, such as
