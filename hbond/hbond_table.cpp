@@ -1,0 +1,102 @@
+// Hydrogen-bond table: every acceptor image that meets the hydrogen-bond
+// limits for each hydrogen atom of the final structure.
+#include "hbond/hbond_table.hpp"
+
+#include <cmath>  // for std::sqrt
+
+#include "geometry/operations.hpp"
+#include "geometry/symmetry.hpp"
+#include "hbond/hbond_parameters.hpp"
+#include "model/fortran_format.hpp"
+#include "model/text.hpp"
+
+namespace kaprino {
+namespace {
+
+bool is_acceptor(const std::string& sp) {
+  return sp == "O " || sp == "N " || sp == "F " || sp == "CL" || sp == "BR" || sp == "I " || sp == "S ";
+}
+
+// The distance and angle limits of a hydrogen bond, tested in this order;
+// every limit includes its end value.
+bool meets_limits(const HBGEOM& g, const std::string& donor_sp, const std::string& acceptor_sp) {
+  const float dh = g.dist[0], ha = g.dist[2];
+  if (!(g.ang[0] >= 90.0f)) return false;
+  if (!(dh <= 1.2f)) return false;
+  if (!(ha <= 4.0f)) return false;
+  // A C-H donor makes only short hydrogen bonds, whatever the acceptor.
+  if (donor_sp == "C " && !(ha <= 2.5f)) return false;
+  if ((acceptor_sp == "S " || acceptor_sp == "CL") && !(ha <= 3.05f)) return false;
+  if (acceptor_sp == "BR" && !(ha <= 3.15f)) return false;
+  if (acceptor_sp == "I " && !(ha <= 3.35f)) return false;
+  if ((acceptor_sp == "O " || acceptor_sp == "N " || acceptor_sp == "F ") && !(ha <= 2.7f)) return false;
+  return true;
+}
+
+// The operator text as the table shows it: lower-case coordinates, and no
+// plus sign at the start of a component ("-x+1/2, y,-z").
+std::string table_operator_text(const IMat3& M, const Vec3& V) {
+  std::string text = fixed(EQPDEC(M, V), 38);
+  if (text[0] == '+') text[0] = ' ';
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char& c = text[i];
+    if (c == 'X' || c == 'Y' || c == 'Z') c = static_cast<char>(c - 'X' + 'x');
+    if (c == '+' && i > 0 && text[i - 1] == ',') c = ' ';
+  }
+  return text;
+}
+
+}  // namespace
+
+void HDRB(Model& m, int NATOM, const std::vector<DonorPair>& HDLIST) {
+  for (const DonorPair& pair : HDLIST) {
+    const int h = pair[0], donor = pair[1];
+    // An H atom with no bonded atom has no D-H bond to measure.
+    if (donor == 0) continue;
+    const Vec3 xh = m.XO[static_cast<std::size_t>(h)];
+    const Vec3 xd = m.XO[static_cast<std::size_t>(donor)];
+    const std::string& donor_sp = m.ATSPEC[static_cast<std::size_t>(donor)];
+    const std::string donor_lab = fixed(m.ATLAB[static_cast<std::size_t>(donor)], 6);
+    const std::string h_lab = fixed(m.ATLAB[static_cast<std::size_t>(h)], 6);
+
+    for (int a = 1; a <= NATOM; ++a) {
+      const auto ia = static_cast<std::size_t>(a);
+      const std::string acceptor_sp = m.ATSPEC[ia];
+      if (!is_acceptor(acceptor_sp)) continue;
+      const Vec3 xf = m.XF[ia];
+      const std::string acceptor_lab = fixed(m.ATLAB[ia], 6);
+
+      // Every image is listed as often as it is generated: the identity and
+      // repeated images included.
+      for_each_operation(m, [&](const IMat3& M, const Vec3& V) {
+        const Vec3 y = image_of(M, V, xf);
+        Vec3 z{};
+        for (int r = 0; r < 3; ++r) {
+          float sum = 0.0f;
+          for (int l = 0; l < 3; ++l) sum += m.ORTM[r][l] * y[l];
+          z[r] = sum;
+        }
+        const float dx = xh[0] - z[0], dy = xh[1] - z[1], dz = xh[2] - z[2];
+        const float d = std::sqrt((dx * dx + dy * dy) + dz * dz);
+        // First the plain H to image distance: this also drops the donor
+        // itself, about 1 angstrom from its H.
+        if (!(d >= 1.5f && d <= 4.0f)) return;
+
+        float F = 0.0f;
+        HBGEOM g;
+        HBPAR1(m.LSTFILE, F, {xd, xh, z}, g);
+        if (!meets_limits(g, donor_sp, acceptor_sp)) return;
+
+        m.LSTFILE.line(donor_lab + "-" + h_lab + "..." + acceptor_lab +                        //
+                       fmt_f(g.dist[0], 6, 3) + blanks(3) + fmt_f(g.dist[1], 6, 3) + blanks(3) +  //
+                       fmt_f(g.dist[2], 6, 3) + blanks(3) +                                      //
+                       fmt_f(g.ang[0], 7, 2) + blanks(1) + fmt_f(g.ang[1], 7, 2) + blanks(1) +   //
+                       fmt_f(g.ang[2], 7, 2) + blanks(1));
+        m.LSTFILE.line(acceptor_lab + "at " + table_operator_text(M, V));
+        m.LSTFILE.line("");
+      });
+    }
+  }
+}
+
+}  // namespace kaprino
