@@ -1,0 +1,22 @@
+// The charges file charges.input: control values, the groups whose
+// hydrogen atoms are placed, and the atomic charges matched by label.
+#pragma once
+
+#include "driver/input_error.hpp"
+#include "driver/record_file.hpp"
+#include "driver/run_values.hpp"
+#include "model/structure_model.hpp"
+
+namespace kaprino {
+
+// Reads the whole charges file into the run values (NGRP, HBFAC, DOH,
+// HSFAC, the group list), GRPTYP and QAT, with its checks: DOH from 0.5 to
+// 1.5, at most 50 groups, every label matched to an atom, one charge per
+// atom. A check that fails writes its message and throws RunStop.
+ReadResult read_charges_file(RecordFile& file, Model& m, RunValues& v);
+
+// Atom number of the first of atoms 1..NATOM whose label equals `label`
+// in all six characters; 0 when none does.
+int atom_with_label(const Model& m, int NATOM, const std::string& label);
+
+}  // namespace kaprino

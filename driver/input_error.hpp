@@ -1,0 +1,29 @@
+// Input errors: a record of an input file that cannot be read as the file
+// requires; the run ends on the first, with one line on standard error.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kaprino {
+
+struct InputError {
+  std::string file;      // "lumox.input" or "charges.input"
+  long long record = 0;  // record number, counted from 1
+  std::string expected;  // "a real number", "the title record", ...
+  std::string found;     // a quoted text as written, or "end of file"
+};
+
+// The outcome of a read: nothing, or the input error that ends the run.
+using ReadResult = std::optional<InputError>;
+
+// The line for standard error, for example
+// lumox.input, record 7: expected a real number, found "0.12a"
+std::string describe(const InputError& e);
+
+// A text of a record as it appears in a message: between double quotes,
+// control characters shown as '?', very long texts cut with "...".
+std::string quoted(std::string_view text);
+
+}  // namespace kaprino

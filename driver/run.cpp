@@ -1,0 +1,101 @@
+// The run from start to end.
+#include "driver/run.hpp"
+
+#include <algorithm>
+#include <ctime>
+#include <iostream>
+
+#include "driver/charges_file.hpp"
+#include "driver/hydrogen_atoms.hpp"
+#include "driver/stages.hpp"
+#include "driver/structure_file.hpp"
+#include "geometry/bonds.hpp"
+#include "geometry/cell.hpp"
+#include "geometry/species.hpp"
+#include "model/run_stop.hpp"
+
+namespace kaprino {
+
+namespace {
+
+float cpu_seconds() { return static_cast<float>(static_cast<double>(std::clock()) / CLOCKS_PER_SEC); }
+
+}  // namespace
+
+ReadResult read_input(Model& m, RunValues& v, RunFiles& files) {
+  RecordFile& str = files.STRFILE;
+  StructureControl control;
+  if (auto e = read_title(str)) return e;
+  if (auto e = read_lattice(str, m.LSTFILE, v.LATSYM)) return e;
+  if (auto e = read_control_record(str, m.LSTFILE, control, v.NATOM)) return e;
+  v.ISPEC = control.ISPEC;
+  if (v.ISPEC != 0) {
+    if (auto e = read_species_block(str, m)) return e;
+  }
+  if (auto e = read_cell(str, m)) return e;
+  // A cell that cannot be orthogonalised would give infinite or undefined
+  // coordinates everywhere after; the run stops at once.
+  if (!cell_is_valid(m.CELL, v.RAD)) {
+    m.LSTFILE.line("The cell parameters do not describe a valid cell");
+    m.LSTFILE.line("Check your data");
+    throw RunStop{};
+  }
+  if (auto e = read_atoms(str, m, control, v.NATOM)) return e;
+  uppercase_labels(m, v.NATOM);
+  for (int i = 1; i <= v.NATOM; ++i) {
+    int status = 0;
+    LABL(m.LSTFILE, m.ATLAB[static_cast<std::size_t>(i)], v.ISPEC, m.NSPEC, m.SPECTAB,
+         m.ATSPEC[static_cast<std::size_t>(i)], status);
+  }
+  const auto& b = control.blocks;
+  if (auto e = DMLN(str, b[0], b[1], b[2], b[3], b[4], b[5])) return e;
+  if (auto e = read_symmetry(str, m)) return e;
+
+  // A negative atom count reads no atoms; the routines see none.
+  const int atoms = std::max(v.NATOM, 0);
+  ORTHO(m, atoms, v.RAD);
+  int status = 0;
+  INVMAT3(m.LSTFILE, m.ORTM, m.ORTINV, status);  // a valid cell always inverts
+  BONDI(m, atoms);
+  return read_charges_file(files.CHGFILE, m, v);
+}
+
+int run_kaprino() {
+  Model m;
+  RunValues v;
+  RunFiles files;
+  v.start_time = cpu_seconds();
+  INIT(m);
+  v.RAD = RAD_VALUE;
+  std::string why;
+  if (!INPOUT(m, files, why)) {
+    std::cerr << "KAPRINO.lst: the listing file cannot be created: " << why << '\n';
+    return 2;
+  }
+  try {
+    if (auto e = read_input(m, v, files)) {
+      std::cerr << describe(*e) << '\n';
+      return 2;
+    }
+    if (m.GRPTYP == 1) {
+      water_stage(m, v);
+    } else {
+      hydroxyl_stage(m, v);
+    }
+    run_end(m, v);
+  } catch (const RunStop&) {
+    std::cerr << "run stopped: see KAPRINO.lst\n";
+    return 1;
+  } catch (const DegenerateGeometry& d) {
+    m.LSTFILE.line("Degenerate geometry in " + d.routine);
+    m.LSTFILE.line("Check your data");
+    std::cerr << "run stopped: see KAPRINO.lst\n";
+    return 1;
+  } catch (const OutputError& e) {
+    std::cerr << e.file << ": the hydrogen atom file " << e.reason << '\n';
+    return 2;
+  }
+  return 0;
+}
+
+}  // namespace kaprino

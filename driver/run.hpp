@@ -1,0 +1,23 @@
+// The run from start to end: start-up, the input stage, the hydroxyl or
+// water stage and the run end, and the exit status of each kind of end.
+#pragma once
+
+#include "driver/input_error.hpp"
+#include "driver/run_files.hpp"
+#include "driver/run_values.hpp"
+#include "model/structure_model.hpp"
+
+namespace kaprino {
+
+// The input stage on open files: the structure file, the species of the
+// atoms, the Cartesian coordinates, ORTINV and the bonds, then the charges
+// file and the group list. A stop with a message of its own throws RunStop.
+ReadResult read_input(Model& m, RunValues& v, RunFiles& files);
+
+// The whole run in the working directory. Returns the exit status: 0 after
+// the normal end, 1 after a stop with a message in the listing (standard
+// error gets "run stopped: see KAPRINO.lst"), 2 after an input error (its
+// line goes to standard error) or when the listing cannot be created.
+int run_kaprino();
+
+}  // namespace kaprino

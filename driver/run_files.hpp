@@ -1,0 +1,27 @@
+// The files of a run: the structure and charges files, read, and the
+// listing KAPRINO.lst, started with its header and a copy of the charges file.
+#pragma once
+
+#include <string>
+
+#include "driver/record_file.hpp"
+#include "model/listing.hpp"
+#include "model/structure_model.hpp"
+
+namespace kaprino {
+
+struct RunFiles {
+  RecordFile STRFILE;  // lumox.input
+  RecordFile CHGFILE;  // charges.input
+};
+
+// Opens the three files in the working directory and starts the listing.
+// False when the listing cannot be created; `why` then says why.
+bool INPOUT(Model& m, RunFiles& files, std::string& why);
+
+// The listing header " Atomic charges calculated by VORELTIX", a line of
+// one blank, and the records of the charges file from the second on, each
+// as 80 characters; then the charges file is rewound.
+void start_listing(Listing& lst, RecordFile& charges);
+
+}  // namespace kaprino
