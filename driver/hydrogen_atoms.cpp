@@ -1,0 +1,86 @@
+// The placed hydrogen atoms: table rows, coordinate lines, SHELX lines.
+#include "driver/hydrogen_atoms.hpp"
+
+#include <cstdio>   // for std::rename, std::remove
+#include <fstream>
+
+#include "geometry/species.hpp"
+#include "model/fortran_format.hpp"
+
+namespace kaprino {
+
+Vec3 to_cartesian(const Model& m, const Vec3& xf) {
+  Vec3 xo{};
+  for (int r = 0; r < 3; ++r) {
+    float sum = 0.0f;
+    for (int c = 0; c < 3; ++c) sum += m.ORTM[r][c] * xf[c];
+    xo[r] = sum;
+  }
+  return xo;
+}
+
+int append_hydrogen(Model& m, RunValues& v, int oxygen, const std::string& label, const Vec3& xf, const Vec3& xo,
+                    float charge) {
+  const int h = ++v.NATOM;
+  m.ensure_rows(h);
+  m.ATLAB[h] = label;
+  m.XF[h] = xf;
+  m.XO[h] = xo;
+  m.QAT[h] = charge;
+  auto& oxygen_row = m.BONDTB[oxygen];
+  for (int& slot : oxygen_row) {
+    if (slot == 0) {
+      slot = h;
+      break;
+    }
+  }
+  m.BONDTB[h] = {};
+  m.BONDTB[h][0] = oxygen;
+  return h;
+}
+
+void derive_species(Model& m, const RunValues& v) {
+  for (int i = 1; i <= v.NATOM; ++i) {
+    int ierr = 0;
+    LABL(m.LSTFILE, m.ATLAB[i], v.ISPEC, m.NSPEC, m.SPECTAB, m.ATSPEC[i], ierr);
+  }
+}
+
+std::string coordinate_line(const std::string& label, const Vec3& xf) {
+  return fmt_a(label, 6) + blanks(3) + fmt_f(xf[0], 9, 5) + fmt_f(xf[1], 9, 5) + fmt_f(xf[2], 9, 5);
+}
+
+std::string shelx_atom_line(const std::string& label, int HSFAC, const Vec3& xf, HydrogenLine kind) {
+  return fmt_a(label, 6) + blanks(1) + fmt_i(HSFAC, 1) + blanks(kind == HydrogenLine::hydroxyl ? 2 : 1) +
+         fmt_f(xf[0], 9, 5) + fmt_f(xf[1], 9, 5) + fmt_f(xf[2], 9, 5) + fmt_f(11.0, 6, 2) + fmt_f(0.05, 6, 2);
+}
+
+void write_hydrogen_file(const std::vector<std::string>& lines) {
+  const char* path = "hatoms.out";
+  const char* partial = "hatoms.out.partial";
+  {
+    std::ofstream out(partial, std::ios::out | std::ios::trunc);
+    if (!out) throw OutputError{path, "cannot be created"};
+    for (const auto& line : lines) out << line << '\n';
+    out.close();
+    if (!out) {
+      std::remove(partial);
+      throw OutputError{path, "cannot be written"};
+    }
+  }
+  if (std::rename(partial, path) != 0) {
+    std::remove(partial);
+    throw OutputError{path, "cannot be replaced"};
+  }
+}
+
+void write_group_banner(Model& m, const std::string& title, const std::string& label) {
+  const std::string stars(19, '*');
+  m.LSTFILE.line("");
+  m.LSTFILE.line(stars);
+  m.LSTFILE.line(title + fmt_a(label, 6) + " *");
+  m.LSTFILE.line(stars);
+  m.LSTFILE.line("");
+}
+
+}  // namespace kaprino
