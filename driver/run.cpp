@@ -55,7 +55,7 @@ ReadResult read_input(Model& m, RunValues& v, RunFiles& files) {
   const int atoms = std::max(v.NATOM, 0);
   ORTHO(m, atoms, v.RAD);
   int status = 0;
-  INVMAT3(m.LSTFILE, m.ORTM, m.ORTINV, status);  // a valid cell always inverts
+  INVMAT3(m.LSTFILE, m.ORTM, m.ORTINV, status);  // a failure leaves its message and ORTINV as it was
   BONDI(m, atoms);
   return read_charges_file(files.CHGFILE, m, v);
 }

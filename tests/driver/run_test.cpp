@@ -212,6 +212,14 @@ TEST(Run, InputErrorsEndTheRunWithOneLineOnStandardErrorAndStatusTwo) {
        {{"lumox.input", "t\nQ\n2 0.0 0.0 0 0 0 0 0 0 4 0 0 0 0 0 0 0 0 0 x\n"}, {"charges.input", ok_charges}},
        "lumox.input, record 3: expected an integer, found \"x\"",
        {"", " The symbol Qfor lattice type is uncorrect.", " Symbol P has been assumed", ""}},
+      // The species of the atoms are derived before the blocks after the
+      // atoms are passed over, the bonds only after the symmetry record.
+      {"species message, then an error in a block passed over",
+       {{"lumox.input", "t\nP\n2 0.0 0.0 0 0 1 0 0 0 4 1 0 0 0 0 0 0 0 0 0\n1 0 0\nC 1.0\n" + cell +
+                            atom_record("C1", 0.1f, 0.1f, 0.1f) + atom_record("N1", 0.2f, 0.1f, 0.1f) + "x1\n0 0 0\n"},
+        {"charges.input", ok_charges}},
+       "lumox.input, record 9: expected a count in columns 1 to 2, found \"x1\"",
+       {"Atom N1     is not among the given species", "The first two characters are assumed"}},
       {"missing charges file", {{"lumox.input", structure()}}, "charges.input, record 1: expected an integer, found end of file",
        {}},
       {"group records cut short", {{"lumox.input", structure()}, {"charges.input", "2 1.0 0.97 0 2\nO1 0.3\n"}},

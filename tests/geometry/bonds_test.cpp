@@ -69,6 +69,17 @@ TEST(Bondi, DistanceLimitsFromTheRadii) {
   }
 }
 
+TEST(Bondi, LimitIsTheSinglePrecisionSumOfTheRadii) {
+  // O-H: 110 / 100 + 0.5 is the single 1.6f, a hair above 1.6; an O-H
+  // separation of exactly 1.6f is on the limit and bonded (it would not be
+  // against a limit kept in double precision).
+  Model m;
+  const int n = place(m, {{"O1", {0, 0, 0}}, {"H1", {1.6f, 0, 0}}});
+  BONDI(m, n);
+  EXPECT_EQ(m.BONDTB[1], (Row{2}));
+  EXPECT_EQ(m.BONDTB[2], (Row{1}));
+}
+
 TEST(Bondi, AtMostEightNeighboursInAtomOrder) {
   // A carbon atom with ten oxygen atoms 1.4 angstrom away, on a circle.
   Model m;

@@ -124,6 +124,22 @@ TEST(Invmat3, GeneralAndPermutationMatrices) {
   EXPECT_EQ(b[0][1], 0.0f);
 }
 
+TEST(Invmat3, IntermediatesAreDoublePrecision) {
+  // The leading minor (1 + 2^-12)^2 - (1 + 2^-11) is 2^-24: exact in double,
+  // but the product rounds to 1 + 2^-11 in single precision and the minor
+  // would come out as 0. The inverse is exact in single precision.
+  const float e = 1.0f + 1.0f / 4096.0f, f = 1.0f + 1.0f / 2048.0f;
+  const Mat3 a{{{e, 1, 0}, {f, e, 0}, {0, 0, 1}}};
+  Listing lst;
+  Mat3 b{};
+  int ierr = -1;
+  INVMAT3(lst, a, b, ierr);
+  EXPECT_EQ(ierr, 0);
+  EXPECT_EQ(lst.text(), "");
+  const Mat3 expected{{{16781312.0f, -16777216.0f, 0}, {-16785408.0f, 16781312.0f, 0}, {0, 0, 1}}};
+  EXPECT_EQ(b, expected);
+}
+
 TEST(Invmat3, InPlaceInversion) {
   Mat3 a{{{4, -2, 1}, {3, 6, -4}, {2, 1, 8}}};
   const Mat3 original = a;

@@ -100,6 +100,14 @@ TEST(ClashSearch, ObliqueTermsCanBringAnImageWithinTheShortLimit) {
   // Farther along the same direction it counts.
   TRS1(m, {0.6f, -0.1f, 0}, {0, 0, 0}, {0.5f, 0.5f, 0.5f}, hit);
   EXPECT_EQ(hit, 1);
+
+  // An axis-wise sum of exactly 0.01 (edge 8: d = (-0.0625, -0x1.3fbe7p-4,
+  // 0), squares summing to 0.01f in single precision) passes the first
+  // test, which is strict; the oblique terms then give 0.0149.
+  make_structure(m, {8, 8, 8, 90, 90, 60}, {{"O1", {0.25f, 0.25f, 0.25f}}});
+  hit = 0;
+  DST1(m, {0, 0, 0}, m.XF[1], {0.5f, 0.5f, 0.5f}, IMat3{}, {0x1p-7f, 0x1.3fbe7p-7f, 0}, hit);
+  EXPECT_EQ(hit, 1);
 }
 
 }  // namespace

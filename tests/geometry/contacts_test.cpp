@@ -113,6 +113,8 @@ TEST(Contacts, SingleImageTests) {
       // metric distance is 0.12 angstrom; at 0.08 along both axes it is not.
       {"axis-wise sum below 0.01", 60, {0.07f / 8.0f, 0.07f / 8.0f, 0}, false},
       {"axis-wise sum above 0.01", 60, {0.08f / 8.0f, 0.08f / 8.0f, 0}, true},
+      // Squares summing to exactly 0.01f in single precision: not rejected.
+      {"axis-wise sum exactly 0.01", 90, {0x1p-7f, 0x1.3fbe7p-7f, 0}, true},
   };
   for (const auto& c : cases) {
     Model m;

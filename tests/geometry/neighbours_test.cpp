@@ -88,6 +88,23 @@ TEST(Neighbours, AcceptorWindows) {
   }
 }
 
+TEST(Neighbours, OnlyAnAxisWiseSumBelow0p01SitsOnTheCentre) {
+  // The single image T (rotation zero) around the origin, edge 8, gamma 60:
+  // d = (-0.0625, -0x1.3fbe7p-4, 0), whose squares sum to exactly 0.01f in
+  // single precision, is kept (strict test) and listed at 0.122 angstrom.
+  Model m;
+  make_structure(m, {8, 8, 8, 90, 90, 60}, {{"O1", {0.25f, 0.25f, 0.25f}}});
+  m.XC = {0, 0, 0};
+  m.XQ = m.XF[1];
+  std::vector<Image> images;
+  DSTN(m, 0, IMat3{}, {0x1p-7f, 0x1.3fbe7p-7f, 0}, "O1", images);
+  ASSERT_EQ(images.size(), 1u);
+  EXPECT_NEAR(images[0].dist, 0.122f, 1e-3f);
+  // Just below, it is rejected.
+  DSTN(m, 0, IMat3{}, {0x1p-7f, 0x1.3fbe6p-7f, 0}, "O1", images);
+  EXPECT_EQ(images.size(), 1u);
+}
+
 TEST(Neighbours, LabelMarkReplacesTheFirstBlank) {
   const char* const cases[][2] = {
       {"O1", "O1\"   "},
@@ -179,6 +196,53 @@ TEST(Neighbours, SpeciesIsDerivedForEveryImageExamined) {
   const auto images = images_of(m, "N1", {0, 0, 0}, {0.5f, 0.5f, 0.5f}, 1);
   EXPECT_TRUE(images.empty());
   EXPECT_EQ(testing::lines_of(m.LSTFILE.text()).size(), 2u * 27u);
+}
+
+TEST(Neighbours, ImagePositionsAndDistancesToTheLastBit) {
+  // Hexagonal axes with rhombohedral centring, 1/6 translations and
+  // inverted copies: the sums (t + SHIFT) + SYMTRN of thirds and sixths,
+  // the image accumulated from zero before its translation is added, the
+  // axis-wise sum and the oblique terms with gamma = 120 all round, so a
+  // different order of the single-precision operations changes the last
+  // bits of these entries. The values come from a separate step-by-step
+  // single-precision computation of the search.
+  Model m;
+  const int natom =
+      make_structure(m, {7.1f, 7.1f, 9.3f, 90, 90, 120}, {{"O1", {0.1f, 0.2f, 0.3f}}, {"CL1", {0.4f, 0.15f, 0.05f}}},
+                     {"-Y,X-Y+1/6,Z+1/6", "Y+1/6,X+1/6,-Z+1/6"}, -1, 1);
+  std::vector<Image> images;
+  search_acceptor_images(m, 0, 'R', natom, 1, images);
+  struct Expected {
+    const char* label;
+    const char* text;
+    Vec3 xf;
+    float dist;
+  };
+  const Expected expected[] = {
+      {"O1\"   ", "-Y,+X-Y+1/6,+Z+1/6", {-0x1.99999ap-3f, 0x1.111112p-4f, 0x1.ddddep-2f}, 0x1.34c628p+1f},
+      {"O1\"   ", "+Y,-X+Y-1/6,-Z+5/6", {0x1.99999ap-3f, -0x1.111112p-4f, 0x1.11111p-1f}, 0x1.97a282p+1f},
+      {"O1\"   ", "-X+1/3,-Y+2/3,-Z+2/3", {0x1.ddddep-3f, 0x1.ddddep-2f, 0x1.777778p-2f}, 0x1.c0c338p+0f},
+      {"O1\"   ", "+Y+1/3,-X+Y+1/2,-Z+1/2", {0x1.111112p-1f, 0x1.333334p-1f, 0x1.999998p-3f}, 0x1.8dcd9p+1f},
+      {"O1\"   ", "+Y-1/2,+X-1/6,-Z+5/6", {-0x1.33333p-2f, -0x1.11110ap-4f, 0x1.111112p-1f}, 0x1.a82ee8p+1f},
+      {"O1\"   ", "+Y-1/6,+X+1/2,-Z+1/2", {0x1.11112p-5f, 0x1.333334p-1f, 0x1.999998p-3f}, 0x1.9ebe72p+1f},
+      {"O1\"   ", "-Y+1/2,-X+1/6,+Z+1/6", {0x1.333334p-2f, 0x1.111112p-4f, 0x1.ddddep-2f}, 0x1.4a5024p+1f},
+      {"CL1\"  ", "-Y,+X-Y+1/6,+Z+1/6", {-0x1.333334p-3f, 0x1.aaaaacp-2f, 0x1.bbbbbcp-3f}, 0x1.7cbfc8p+1f},
+      {"CL1\"  ", "+Y+1/6,+X+1/6,-Z+1/6", {0x1.444444p-2f, 0x1.222222p-1f, 0x1.ddddep-4f}, 0x1.6b143ap+1f},
+      {"CL1\"  ", "+Y+1/3,-X+Y+1/2,-Z+1/2", {0x1.eeeefp-2f, 0x1p-2f, 0x1.ccccccp-2f}, 0x1.75793p+1f},
+      {"CL1\"  ", "-Y+1/6,-X+1/2,+Z+1/2", {0x1.11111p-6f, 0x1.999998p-4f, 0x1.19999ap-1f}, 0x1.35517ep+1f},
+      {"CL1\"  ", "+X-1/3,+Y+1/3,+Z+1/3", {0x1.111118p-4f, 0x1.eeeefp-2f, 0x1.88888ap-2f}, 0x1.234f58p+1f},
+      {"CL1\"  ", "-X+2/3,-Y+1/3,-Z+1/3", {0x1.111112p-2f, 0x1.777778p-3f, 0x1.222222p-2f}, 0x1.419e08p+0f},
+      {"CL1\"  ", "+Y-1/3,-X+Y+1/6,-Z+1/6", {-0x1.777774p-3f, -0x1.555554p-4f, 0x1.ddddep-4f}, 0x1.518994p+1f},
+      {"CL1\"  ", "+Y-1/6,+X-1/2,-Z+1/2", {-0x1.1110fp-6f, -0x1.999988p-4f, 0x1.ccccccp-2f}, 0x1.299324p+1f},
+      {"CL1\"  ", "-Y+1/2,-X+1/6+1,+Z+1/6", {0x1.666666p-2f, 0x1.88888cp-1f, 0x1.bbbbbcp-3f}, 0x1.c9e4d6p+1f},
+  };
+  ASSERT_EQ(images.size(), std::size(expected));
+  for (std::size_t i = 0; i < images.size(); ++i) {
+    EXPECT_EQ(images[i].label, expected[i].label) << i;
+    EXPECT_EQ(images[i].text, fixed(expected[i].text, 38)) << i;
+    EXPECT_EQ(images[i].xf, expected[i].xf) << i;
+    EXPECT_EQ(images[i].dist, expected[i].dist) << i;
+  }
 }
 
 // Lawsonite, CaAl2Si2O7(OH)2.H2O, in Cmcm (lattice C, ICENTR -1, NCELL 1),

@@ -51,6 +51,9 @@ TEST(Symmetry, DecodesOperatorTexts) {
       // 0 and 7 to 9 are skipped: a later digit replaces the translation,
       // a skipped denominator leaves it whole.
       {"X+0.5,Y+1/8,Z+3/5", {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}, {5.0f, 1.0f, 0.6f}},
+      // A later whole number replaces the translation; a minus met before
+      // a denominator stays pending for the next coordinate.
+      {"X+1+2,Y/-2+Z,Z", {{{1, 0, 0}, {0, 1, -1}, {0, 0, 1}}}, {2.0f, 0, 0}},
       // Single blanks are passed over.
       {" - X + 1 / 2 , Y , Z", {{{-1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}, {0.5f, 0, 0}},
   };
@@ -93,6 +96,9 @@ TEST(Symmetry, EncodesOperatorTexts) {
       {I, {5e-5f, -5e-5f, 0.0f}, "+X,+Y,+Z"},
       // Exactly 0.2, 0.4 and 0.6: a numerator without denominator.
       {I, {0.2f, -0.4f, 0.6f}, "+X+1/,+Y-1/,+Z+1/"},
+      {I, {-0.3f, 0, 0}, "+X-1/,+Y,+Z"},
+      // 1e-4 itself is written, as the smallest of sixths.
+      {I, {1e-4f, -1e-4f, 0}, "+X+1/6,+Y-1/6,+Z"},
       // Just above 0.6 and 0.7, at 0.7 and 0.8.
       {I, {0.65f, 0.7f, 0.75f}, "+X+2/3,+Y+2/3,+Z+3/4"},
       {I, {0.8f, 0.85f, 0.1f}, "+X+3/4,+Y+5/6,+Z+1/6"},

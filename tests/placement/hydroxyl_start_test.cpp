@@ -348,6 +348,69 @@ TEST(STARTH, ContactsSeenAlongTheBondMissTheStartingScore) {
   EXPECT_EQ(s.lines, expected);
 }
 
+TEST(STARTH, NeighbourOfTheCarrierNearestToOnePointFiveFixesTheTorsion) {
+  // C3 lies on the line O-C; C2 does not. With C2 nearer to 1.5 angstrom
+  // it is X, even listed after C3; with C3 alone the frame of X, C and O
+  // has no plane and the run stops rather than place the hydrogen anywhere.
+  const DVec3 O{4.0, 4.0, 4.0};
+  const DVec3 C{2.57, 4.0, 4.0};
+  const DVec3 straight{2.57 - 1.6, 4.0, 4.0};
+  const DVec3 bent = place(DVec3{4.0, 6.0, 5.0}, O, C, 1.53, 109.5, 60.0);
+  const DVec3 N = place(bent, C, O, 2.90, 109.5, 75.0);
+  {
+    Model m;
+    const int natom = cube_structure(m, {{"O1", O}, {"C1", C}, {"C3", straight}, {"C2", bent}, {"N1", N}});
+    const Start s = run_starth(m, natom, 1);
+    ASSERT_EQ(s.IERR, 0);
+    const Lines neighbours{"Bonds formed by C1    ", "C1    -C3         1.600", "C1    -C2         1.530"};
+    EXPECT_EQ(Lines(s.lines.begin() + 8, s.lines.begin() + 11), neighbours);
+    const DVec3 h = cartesian(m, s.HX);
+    EXPECT_NEAR(distance(O, h), 0.97, 2e-5);
+    EXPECT_NEAR(angle(C, O, h), 109.5, 2e-3);
+    EXPECT_NEAR(torsion_gap(torsion(bent, C, O, h), 75.0), 0.0, 2e-3);
+  }
+  {
+    Model m;
+    const int natom = cube_structure(m, {{"O1", O}, {"C1", C}, {"C3", straight}, {"N1", N}});
+    Start s;
+    EXPECT_THROW(STARTH(m, 0, 'P', RAD_VALUE, natom, 0.0f, 0.97f, 1, m.ATLAB[1], s.HLAB, s.HX, s.KB, s.ALAB, s.AX,
+                        s.IERR),
+                 DegenerateGeometry);
+  }
+}
+
+// P1 with a short a edge: the only acceptors of O1 are its own lattice
+// translates along a, and their operator texts lose their leading plus.
+TEST(STARTH, TranslatedImagesAreListedWithTheirOperationAsRead) {
+  const std::array<float, 6> cell{2.9f, 10.0f, 10.0f, 90.0f, 90.0f, 90.0f};
+  const DVec3 O{0.5, 5.0, 5.0};
+  const DVec3 C{0.5, 3.57, 5.0};
+  const DVec3 X = place(DVec3{0.5, 5.0, 7.0}, O, C, 1.53, 109.5, 180.0);
+  Model m;
+  const int natom = cell_structure(m, cell, {{"O1", O}, {"C1", C}, {"C2", X}}, {}, 1);
+  const Start s = run_starth(m, natom, 1);
+  ASSERT_EQ(s.IERR, 0);
+  ASSERT_GE(s.lines.size(), 12u);
+  const Lines expected{
+      kNoDirect1,
+      kNoDirect2,
+      "O1    -C1           1.430 A",
+      "O1\"       x-1, y, z             2.9000",
+      "O1\"       x+1, y, z             2.9000",
+      "C1    -O1    -O1\"       90.00",
+      "  2.900    90.00  19.50    3.0765",
+      "C1    -O1    -O1\"       90.00",
+      "  2.900    90.00  19.50    3.0765",
+      "Best angle",
+      "  1.430  2.900    3.0765   90.00",
+      "NAN =    2",
+  };
+  EXPECT_EQ(Lines(s.lines.begin(), s.lines.begin() + 12), expected);
+  // Equal scores: the first image, at x-1, is the acceptor.
+  EXPECT_EQ(s.ALAB, "O1\"   ");
+  EXPECT_NEAR(s.AX[0], static_cast<float>(O[0] - 2.9), 1e-4f);
+}
+
 // P2(1) with the screw axis along b: the only acceptors of O1 are the two
 // screw images of O1 itself, 2.77 angstrom away on either side.
 TEST(STARTH, AcceptorsFromNeighbouringMoleculesOnly) {

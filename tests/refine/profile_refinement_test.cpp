@@ -265,5 +265,60 @@ TEST(Enrprf, HydroxylTurnsTowardsItsAcceptorAndSettles) {
   EXPECT_LT(DIST(m.XO[3], m.XO[4]), hbond0);
 }
 
+// A hydroxyl C1-O1-H1 among five neighbours of several species in a
+// monoclinic cell with no symmetry images nearby.
+int oblique_group(Model& m) {
+  const int n = make_structure(m, {7.1f, 8.3f, 6.7f, 90.0f, 101.5f, 90.0f},
+                               {{"C1", {0.20f, 0.30f, 0.25f}},
+                                {"O1", {0.31f, 0.33f, 0.27f}},
+                                {"H1", {0.36f, 0.41f, 0.25f}},
+                                {"O2", {0.45f, 0.55f, 0.30f}},
+                                {"C2", {0.12f, 0.22f, 0.40f}},
+                                {"N1", {0.50f, 0.20f, 0.10f}},
+                                {"CL1", {0.70f, 0.60f, 0.55f}}});
+  const float q[] = {0.31f, -0.62f, 0.41f, -0.55f, 0.12f, -0.3f, -0.9f};
+  for (int i = 1; i <= n; ++i) m.QAT[static_cast<std::size_t>(i)] = q[i - 1];
+  m.LSTFILE.clear_memory();
+  return n;
+}
+
+// The digits of the listing depend on every rounding: the frame of the scan
+// in double precision with single-precision local and trial coordinates,
+// the energy sums in their order, 4.184 E - 4.184 E0, the fit on the
+// single-precision inverse and the turn in single precision. The expected
+// bits were worked out separately, one single-precision operation at a time.
+TEST(Refinement, OneStepToTheLastBit) {
+  Model m;
+  const int natom = oblique_group(m);
+  ScanTables scan;
+  int work = natom;
+  ROTH(m, 0, 'P', work, 0.8f, {"C1", "O1", "H1"}, scan);
+  ProfileTables& p = scan.profile;
+  ASSERT_EQ(p.NPROF, 73);
+  struct Point {
+    int k;
+    float y;
+  };
+  for (const Point& pt : {Point{1, -0x1.c65ap+6f}, Point{3, -0x1.af97p+6f}, Point{13, -0x1.0d42cp+6f},
+                          Point{19, -0x1.0ce9cp+7f}, Point{36, -0x1.6761p+4f}, Point{37, -0x1.5p-8f},
+                          Point{38, 0x1.3bb1p+4f}, Point{50, -0x1.086ap+6f}, Point{73, -0x1.c65d8p+6f}})
+    EXPECT_EQ(p.PROFY[static_cast<std::size_t>(pt.k)], pt.y) << "point " << pt.k;
+
+  FitTriple t = MINPROF(p);
+  for (float& x : t.XP) x = x + 180.0f;
+  Listing lst;
+  const ParabolaFit fit = MINPAR(lst, t);
+  ASSERT_FALSE(fit.singular);
+  EXPECT_EQ(fit.Xm, -0x1.cd9548p+5f);
+  EXPECT_EQ(fit.Ym, -0x1.9b4p-2f);
+
+  const float theta = (fit.Xm / RAD_VALUE) * 0.75f;
+  EXPECT_EQ(theta, -0x1.82b1ecp-1f);
+  std::array<Vec3, 3> turned{};
+  ROTFRG(lst, {m.XO[1], m.XO[2], m.XO[3]}, theta, turned);
+  EXPECT_EQ(turned[2], (Vec3{0x1.2ddcdep+1f, 0x1.920bfcp+1f, 0x1.5b07f6p+0f}));
+  EXPECT_EQ(lst.text(), "");
+}
+
 }  // namespace
 }  // namespace kaprino
