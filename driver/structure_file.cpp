@@ -183,6 +183,12 @@ ReadResult read_symmetry(RecordFile& file, Model& m) {
   if (auto e = read.integer(m.ICENTR)) return e;
   if (auto e = read.integer(count)) return e;
   if (auto e = read.integer(m.NCELL)) return e;
+  // Every neighbour search runs over (2 NCELL + 1)^3 lattice translations;
+  // beyond a few cells that no longer ends in a useful time, and no contact
+  // window of the program (4 angstrom at most) needs it.
+  if (m.NCELL > kLargestNCELL)
+    return file.error("a half-width NCELL of at most " + std::to_string(kLargestNCELL),
+                      quoted(std::to_string(m.NCELL)));
   if (auto e = read.finish()) return e;
   for (int j = 1; j <= count; ++j) {
     if (auto e = next_record(file, "an operator record")) return e;

@@ -64,6 +64,9 @@ ReadResult DLTLN(RecordFile& file, long long n, int mode);
 // so on; 5 above 5.
 int further_list_records(int K);
 
+// The largest half-width of the block of lattice translations accepted.
+inline constexpr int kLargestNCELL = 10;
+
 // The symmetry record (ICENTR, the number of operator records, NCELL) and
 // the operator records: columns 1-20 of each, in upper case, to SYMTXT in
 // file order; NSYM is their number plus 1 for the identity.

@@ -200,6 +200,10 @@ TEST(Run, InputErrorsEndTheRunWithOneLineOnStandardErrorAndStatusTwo) {
        "lumox.input, record 5: expected a layout for the atom entries, found \"(6F1.0,3F8.5)\"", {}},
       {"no symmetry record", {{"lumox.input", "t\nP\n" + control + cell + atoms}, {"charges.input", ok_charges}},
        "lumox.input, record 7: expected an integer, found end of file", {}},
+      // A block of lattice translations too wide to search in a useful time.
+      {"NCELL too large",
+       {{"lumox.input", "t\nP\n" + control + cell + atoms + "0 0 2147483647\n"}, {"charges.input", ok_charges}},
+       "lumox.input, record 7: expected a half-width NCELL of at most 10, found \"2147483647\"", {}},
       {"missing operator record",
        {{"lumox.input", "t\nP\n" + control + cell + atoms + "0 2 0\nx,y,z\n"}, {"charges.input", ok_charges}},
        "lumox.input, record 9: expected an operator record, found end of file", {}},
