@@ -16,11 +16,7 @@
 
 namespace kaprino {
 
-namespace {
-
 float cpu_seconds() { return static_cast<float>(static_cast<double>(std::clock()) / CLOCKS_PER_SEC); }
-
-}  // namespace
 
 ReadResult read_input(Model& m, RunValues& v, RunFiles& files) {
   RecordFile& str = files.STRFILE;

@@ -14,6 +14,9 @@ namespace kaprino {
 // file and the group list. A stop with a message of its own throws RunStop.
 ReadResult read_input(Model& m, RunValues& v, RunFiles& files);
 
+// The CPU time of the process in seconds.
+float cpu_seconds();
+
 // The whole run in the working directory. Returns the exit status: 0 after
 // the normal end, 1 after a stop with a message in the listing (standard
 // error gets "run stopped: see KAPRINO.lst"), 2 after an input error (its

@@ -1,8 +1,8 @@
 // The run end: the table of every hydrogen bond in the final structure and
 // the closing lines with the CPU time.
-#include <ctime>  // for std::clock
 #include <vector>
 
+#include "driver/run.hpp"
 #include "driver/stages.hpp"
 #include "geometry/symmetry.hpp"
 #include "hbond/hbond_table.hpp"
@@ -35,7 +35,7 @@ void run_end(Model& m, RunValues& v) {
     HDRB(m, v.NATOM, HDLIST);
   }
 
-  const float end_time = static_cast<float>(std::clock()) / static_cast<float>(CLOCKS_PER_SEC);
+  const float end_time = cpu_seconds();
   m.LSTFILE.line(" ");
   m.LSTFILE.line(pad_record(" Final H atom coordinates written to SHELX file HATOMS.OUT  ", 255));
   m.LSTFILE.line(pad_record(" CPU time used = " + fmt_f(end_time - v.start_time, 8, 2) + " secs", 255));
