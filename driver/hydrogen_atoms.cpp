@@ -9,16 +9,6 @@
 
 namespace kaprino {
 
-Vec3 to_cartesian(const Model& m, const Vec3& xf) {
-  Vec3 xo{};
-  for (int r = 0; r < 3; ++r) {
-    float sum = 0.0f;
-    for (int c = 0; c < 3; ++c) sum += m.ORTM[r][c] * xf[c];
-    xo[r] = sum;
-  }
-  return xo;
-}
-
 int append_hydrogen(Model& m, RunValues& v, int oxygen, const std::string& label, const Vec3& xf, const Vec3& xo,
                     float charge) {
   const int h = ++v.NATOM;

@@ -19,9 +19,6 @@ namespace kaprino {
 int append_hydrogen(Model& m, RunValues& v, int oxygen, const std::string& label, const Vec3& xf, const Vec3& xo,
                     float charge);
 
-// ORTM times a fractional position, each component summed from zero.
-Vec3 to_cartesian(const Model& m, const Vec3& xf);
-
 // Re-derives the species of atoms 1..NATOM from their labels.
 void derive_species(Model& m, const RunValues& v);
 

@@ -5,6 +5,7 @@
 
 #include "driver/hydrogen_atoms.hpp"
 #include "driver/stages.hpp"
+#include "geometry/cell.hpp"
 #include "hbond/hbond_parameters.hpp"
 #include "placement/hydroxyl_start.hpp"
 #include "refine/profile_refinement.hpp"

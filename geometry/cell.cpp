@@ -4,6 +4,8 @@
 
 #include <cmath>  // for std::sin, std::cos, std::sqrt, std::fabs
 
+#include "geometry/vector_geometry.hpp"
+
 namespace kaprino {
 namespace {
 
@@ -46,16 +48,12 @@ void ORTHO(Model& m, int NATOM, float RAD) {
   m.ORTM[2] = Vec3{0.0f, 0.0f, c * sb * sin_alpha_star};
 
   m.ensure_rows(NATOM);
-  for (int i = 1; i <= NATOM; ++i) {
-    const Vec3& xf = m.XF[static_cast<std::size_t>(i)];
-    Vec3& xo = m.XO[static_cast<std::size_t>(i)];
-    for (int r = 0; r < 3; ++r) {
-      float sum = 0.0f;
-      for (int l = 0; l < 3; ++l) sum += m.ORTM[r][l] * xf[l];
-      xo[r] = sum;
-    }
-  }
+  for (int i = 1; i <= NATOM; ++i) m.XO[static_cast<std::size_t>(i)] = to_cartesian(m, m.XF[static_cast<std::size_t>(i)]);
 }
+
+Vec3 to_cartesian(const Model& m, const Vec3& xf) { return mat_vec(m.ORTM, xf); }
+
+Vec3 to_fractional(const Model& m, const Vec3& xo) { return mat_vec(m.ORTINV, xo); }
 
 void INVMAT3(Listing& lst, const Mat3& A, Mat3& B, int& IERR) {
   IERR = 0;

@@ -14,6 +14,10 @@ namespace kaprino {
 // The Cartesian frame: x along a, y in the ab plane, z along c*.
 void ORTHO(Model& m, int NATOM, float RAD);
 
+// ORTM xf and ORTINV xo: fractional to Cartesian and back.
+Vec3 to_cartesian(const Model& m, const Vec3& xf);
+Vec3 to_fractional(const Model& m, const Vec3& xo);
+
 // B = inverse of A by the leading 2 x 2 block and its Schur complement, in
 // double precision, without pivoting. A leading minor or complement below
 // 1e-10 in magnitude: " The matrix cannot be inverted" on the listing,

@@ -5,6 +5,7 @@
 
 #include <cmath>  // for std::fabs, std::sqrt
 
+#include "geometry/cell.hpp"
 #include "geometry/operations.hpp"
 #include "geometry/symmetry.hpp"
 #include "model/text.hpp"
@@ -123,13 +124,7 @@ void CONTACT(Model& m, char LATSYM, int NATOM, const std::vector<std::string>& l
       m.LSTFILE.line("There is some error in the atom labels");
       return;
     }
-    // ORTM CONXF, each row accumulated from zero over x, y, z.
-    const Vec3& xf = cs.CONXF[c];
-    for (std::size_t r = 0; r < 3; ++r) {
-      float sum = 0.0f;
-      for (std::size_t l = 0; l < 3; ++l) sum += m.ORTM[r][l] * xf[l];
-      cs.CONXO[c][r] = sum;
-    }
+    cs.CONXO[c] = to_cartesian(m, cs.CONXF[c]);
     cs.CONQ[c] = m.QAT[static_cast<std::size_t>(atom)];
   }
 }

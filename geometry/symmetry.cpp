@@ -218,4 +218,14 @@ std::string EQPDEC(const IMat3& M, const Vec3& T) {
   return text;
 }
 
+std::string listing_operator_text(const std::string& text) {
+  std::string out = fixed(text, 38);
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    const char c = out[i];
+    if (c == '+' && (i == 0 || out[i - 1] == ',')) out[i] = ' ';
+    if (c == 'X' || c == 'Y' || c == 'Z') out[i] = static_cast<char>(c - 'X' + 'x');
+  }
+  return out;
+}
+
 }  // namespace kaprino

@@ -22,4 +22,9 @@ void EQPBRV(Model& m, char LAT);
 // "+X+1/2,+Y,+Z+1/2" filled with blanks.
 std::string EQPDEC(const IMat3& M, const Vec3& T);
 
+// An operator text as the listings show it: lower-case x, y, z and no plus
+// sign at the start of a component, so "+X+1/2,+Y,-Z" reads " x+1/2, y,-z"
+// (38 characters).
+std::string listing_operator_text(const std::string& text);
+
 }  // namespace kaprino

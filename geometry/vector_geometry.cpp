@@ -16,12 +16,6 @@ float short_vector_length(float s) { return s > 0.01f ? std::sqrt(s) : s; }
 
 float sum_of_squares(const Vec3& v) { return (v[0] * v[0] + v[1] * v[1]) + v[2] * v[2]; }
 
-float dot(const Vec3& a, const Vec3& b) { return (a[0] * b[0] + a[1] * b[1]) + a[2] * b[2]; }
-
-Vec3 cross(const Vec3& a, const Vec3& b) {
-  return Vec3{a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-}
-
 Vec3 minus(const Vec3& a, const Vec3& b) { return Vec3{a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
 
 // The length used to normalise a double vector: the squares are summed into
@@ -37,6 +31,22 @@ void divide(DVec3& v, float s) {
 }
 
 }  // namespace
+
+float dot(const Vec3& a, const Vec3& b) { return (a[0] * b[0] + a[1] * b[1]) + a[2] * b[2]; }
+
+Vec3 cross(const Vec3& a, const Vec3& b) {
+  return Vec3{a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+
+Vec3 mat_vec(const Mat3& M, const Vec3& v) {
+  Vec3 out{};
+  for (int r = 0; r < 3; ++r) {
+    float sum = 0.0f;
+    for (int c = 0; c < 3; ++c) sum += M[r][c] * v[c];
+    out[r] = sum;
+  }
+  return out;
+}
 
 float DIST(const Vec3& a, const Vec3& b) {
   float d = 0.0f;

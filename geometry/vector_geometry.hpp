@@ -11,6 +11,15 @@
 
 namespace kaprino {
 
+// Scalar product a1 b1 + a2 b2 + a3 b3, added left to right.
+float dot(const Vec3& a, const Vec3& b);
+
+// Cross product a x b.
+Vec3 cross(const Vec3& a, const Vec3& b);
+
+// M v, each row accumulated from zero over the columns in order.
+Vec3 mat_vec(const Mat3& M, const Vec3& v);
+
 // Distance under the short-vector rule; components closer than 1e-9 add 0.
 float DIST(const Vec3& a, const Vec3& b);
 

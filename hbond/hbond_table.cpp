@@ -4,6 +4,7 @@
 
 #include <cmath>  // for std::sqrt
 
+#include "geometry/cell.hpp"
 #include "geometry/operations.hpp"
 #include "geometry/symmetry.hpp"
 #include "hbond/hbond_parameters.hpp"
@@ -33,19 +34,6 @@ bool meets_limits(const HBGEOM& g, const std::string& donor_sp, const std::strin
   return true;
 }
 
-// The operator text as the table shows it: lower-case coordinates, and no
-// plus sign at the start of a component ("-x+1/2, y,-z").
-std::string table_operator_text(const IMat3& M, const Vec3& V) {
-  std::string text = fixed(EQPDEC(M, V), 38);
-  if (text[0] == '+') text[0] = ' ';
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char& c = text[i];
-    if (c == 'X' || c == 'Y' || c == 'Z') c = static_cast<char>(c - 'X' + 'x');
-    if (c == '+' && i > 0 && text[i - 1] == ',') c = ' ';
-  }
-  return text;
-}
-
 }  // namespace
 
 void HDRB(Model& m, int NATOM, const std::vector<DonorPair>& HDLIST) {
@@ -70,12 +58,7 @@ void HDRB(Model& m, int NATOM, const std::vector<DonorPair>& HDLIST) {
       // repeated images included.
       for_each_operation(m, [&](const IMat3& M, const Vec3& V) {
         const Vec3 y = image_of(M, V, xf);
-        Vec3 z{};
-        for (int r = 0; r < 3; ++r) {
-          float sum = 0.0f;
-          for (int l = 0; l < 3; ++l) sum += m.ORTM[r][l] * y[l];
-          z[r] = sum;
-        }
+        const Vec3 z = to_cartesian(m, y);
         const float dx = xh[0] - z[0], dy = xh[1] - z[1], dz = xh[2] - z[2];
         const float d = std::sqrt((dx * dx + dy * dy) + dz * dz);
         // First the plain H to image distance: this also drops the donor
@@ -92,7 +75,7 @@ void HDRB(Model& m, int NATOM, const std::vector<DonorPair>& HDLIST) {
                        fmt_f(g.dist[2], 6, 3) + blanks(3) +                                      //
                        fmt_f(g.ang[0], 7, 2) + blanks(1) + fmt_f(g.ang[1], 7, 2) + blanks(1) +   //
                        fmt_f(g.ang[2], 7, 2) + blanks(1));
-        m.LSTFILE.line(acceptor_lab + "at " + table_operator_text(M, V));
+        m.LSTFILE.line(acceptor_lab + "at " + listing_operator_text(EQPDEC(M, V)));
         m.LSTFILE.line("");
       });
     }

@@ -4,8 +4,8 @@
 
 #include <cmath>  // for std::sin, std::cos on floats
 
-#include "geometry/cell.hpp"             // for INVMAT3
-#include "geometry/vector_geometry.hpp"  // for ROTMAT
+#include "geometry/cell.hpp"             // for INVMAT3, to_cartesian, to_fractional
+#include "geometry/vector_geometry.hpp"  // for ROTMAT, mat_vec
 #include "model/fortran_format.hpp"
 #include "model/text.hpp"  // for fixed
 
@@ -23,17 +23,6 @@ Mat3 product(const Mat3& a, const Mat3& b) {
       c[i][j] = sum;
     }
   return c;
-}
-
-// M v, each row accumulated from zero over the columns in order.
-Vec3 apply(const Mat3& M, const Vec3& v) {
-  Vec3 out{};
-  for (int r = 0; r < 3; ++r) {
-    float sum = 0.0f;
-    for (int c = 0; c < 3; ++c) sum += M[r][c] * v[c];
-    out[r] = sum;
-  }
-  return out;
 }
 
 Mat3 transpose(const Mat3& M) {
@@ -81,7 +70,7 @@ void COORDH(Model& m, float F, const std::string& LABH, const std::array<Vec3, 3
   OH(F, D, A, T, P);
 
   std::array<Vec3, 3> Q{};
-  for (int i = 0; i < 3; ++i) Q[i] = apply(m.ORTM, QF[i]);
+  for (int i = 0; i < 3; ++i) Q[i] = to_cartesian(m, QF[i]);
 
   // Rows of R are the local axes in the Cartesian frame: x from C towards
   // X, y in the plane X-C-O towards O.
@@ -95,9 +84,9 @@ void COORDH(Model& m, float F, const std::string& LABH, const std::array<Vec3, 3
   if (ierr != 0) Rinv = transpose(R);
 
   const Vec3 local{P[3][0] - P[0][0], P[3][1] - P[0][1], P[3][2] - P[0][2]};
-  const Vec3 turned = apply(Rinv, local);
+  const Vec3 turned = mat_vec(Rinv, local);
   const Vec3 world{Q[0][0] + turned[0], Q[0][1] + turned[1], Q[0][2] + turned[2]};
-  XH = apply(m.ORTINV, world);  // not reduced into the unit cell
+  XH = to_fractional(m, world);  // not reduced into the unit cell
 
   m.LSTFILE.line("");
   m.LSTFILE.line("Atom" + blanks(9) + "X/a" + blanks(7) + "Y/b" + blanks(7) + "Z/c");

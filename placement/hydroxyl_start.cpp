@@ -6,8 +6,10 @@
 #include <cmath>  // for std::sqrt, std::fabs, std::cos, std::atan2 on floats
 #include <vector>
 
+#include "geometry/cell.hpp"             // for to_cartesian
 #include "geometry/neighbours.hpp"       // for search_acceptor_images
-#include "geometry/vector_geometry.hpp"  // for BNDAN, TORS
+#include "geometry/symmetry.hpp"         // for listing_operator_text
+#include "geometry/vector_geometry.hpp"  // for BNDAN, TORS, dot, cross
 #include "model/fortran_format.hpp"
 #include "model/run_stop.hpp"
 #include "model/text.hpp"  // for fixed
@@ -49,33 +51,6 @@ bool is_direct_acceptor(const std::string& species) {
   return species == "O " || species == "N " || species == "F " || species == "CL" || species == "S ";
 }
 
-// The operator text as the listing shows it: "+X+1/2,+Y,-Z" becomes
-// " x+1/2, y,-z".
-std::string listing_operator(const std::string& text) {
-  std::string out = fixed(text, 38);
-  for (std::size_t i = 0; i < out.size(); ++i) {
-    const char c = out[i];
-    if (c == '+' && (i == 0 || out[i - 1] == ',')) out[i] = ' ';
-    if (c == 'X' || c == 'Y' || c == 'Z') out[i] = static_cast<char>(c - 'X' + 'x');
-  }
-  return out.substr(0, 20);
-}
-
-Vec3 cartesian(const Model& m, const Vec3& xf) {
-  Vec3 xo{};
-  for (int r = 0; r < 3; ++r) {
-    float sum = 0.0f;
-    for (int c = 0; c < 3; ++c) sum += m.ORTM[r][c] * xf[c];
-    xo[r] = sum;
-  }
-  return xo;
-}
-
-Vec3 cross(const Vec3& a, const Vec3& b) {
-  return Vec3{a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-}
-
-float dot(const Vec3& a, const Vec3& b) { return (a[0] * b[0] + a[1] * b[1]) + a[2] * b[2]; }
 
 // The unit vector of b divided by its plain length.
 Vec3 unit(const Vec3& b) {
@@ -151,8 +126,8 @@ void STARTH(Model& m, int ISPEC, char LATSYM, float RAD, int NATOM, float /*HBFA
     contacts.push_back({fixed(m.ATLAB[static_cast<std::size_t>(a.atom)], 6), a.dist, m.XO[static_cast<std::size_t>(a.atom)]});
   for (const Image& im : images) {
     const std::string label = fixed(im.label, 6);
-    contacts.push_back({label, im.dist, cartesian(m, im.xf)});
-    lst.line(label + blanks(3) + listing_operator(im.text) + fmt_f(im.dist, 9, 4));
+    contacts.push_back({label, im.dist, to_cartesian(m, im.xf)});
+    lst.line(label + blanks(3) + listing_operator_text(im.text).substr(0, 20) + fmt_f(im.dist, 9, 4));
   }
   if (contacts.empty()) {
     lst.line(" There are no contacts suitable for determining the hydrogen coordinates");

@@ -4,6 +4,7 @@
 
 #include <cmath>  // for std::sqrt, std::tan on floats
 
+#include "geometry/cell.hpp"
 #include "model/run_stop.hpp"
 
 namespace kaprino {
@@ -12,17 +13,6 @@ namespace {
 
 // Half the H-O-H angle of a water molecule, in degrees.
 constexpr float kHalfAngle = 53.85f;
-
-// Cartesian to fractional: each row accumulated from zero over x, y, z.
-Vec3 to_fractional(const Model& m, const Vec3& x) {
-  Vec3 f{};
-  for (int i = 0; i < 3; ++i) {
-    float sum = 0.0f;
-    for (int j = 0; j < 3; ++j) sum += m.ORTINV[i][j] * x[j];
-    f[i] = sum;
-  }
-  return f;
-}
 
 }  // namespace
 

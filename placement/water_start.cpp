@@ -7,7 +7,9 @@
 #include <utility>  // for std::swap
 #include <vector>
 
+#include "geometry/cell.hpp"
 #include "geometry/neighbours.hpp"
+#include "geometry/symmetry.hpp"
 #include "geometry/vector_geometry.hpp"
 #include "model/fortran_format.hpp"
 #include "model/run_stop.hpp"
@@ -38,30 +40,6 @@ std::string identity_text() { return fixed(" x,y,z", 38); }
 
 bool is_near_acceptor(const std::string& sp) { return sp == "O " || sp == "N " || sp == "F "; }
 bool is_far_acceptor(const std::string& sp) { return sp == "CL" || sp == "S " || sp == "BR" || sp == "I "; }
-
-// The operator text of an image as the contact listings show it: lower-case
-// coordinates, and no plus sign at the start of an expression.
-std::string cleaned_text(const std::string& text) {
-  std::string s = fixed(text, 38);
-  for (std::size_t p = 0; p < s.size(); ++p) {
-    if (s[p] == '+' && (p == 0 || s[p - 1] == ',')) s[p] = ' ';
-    else if (s[p] == 'X') s[p] = 'x';
-    else if (s[p] == 'Y') s[p] = 'y';
-    else if (s[p] == 'Z') s[p] = 'z';
-  }
-  return s;
-}
-
-// Fractional to Cartesian: each row accumulated from zero over x, y, z.
-Vec3 to_cartesian(const Model& m, const Vec3& f) {
-  Vec3 x{};
-  for (int r = 0; r < 3; ++r) {
-    float sum = 0.0f;
-    for (int c = 0; c < 3; ++c) sum += m.ORTM[r][c] * f[c];
-    x[r] = sum;
-  }
-  return x;
-}
 
 // The distance that enters a pair score: a halogen acceptor has a larger
 // radius and counts as nearer. Only the label's first two characters are
@@ -203,7 +181,7 @@ void STARTW(Model& m, int ISPEC, char LATSYM, float RAD, int NATOM, float /*HBFA
     contacts.push_back(WaterContact{fixed(m.ATLAB[row], 6), identity_text(), d.d, m.XF[row], m.XO[row]});
   }
   for (const Image& im : images)
-    contacts.push_back(WaterContact{fixed(im.label, 6), cleaned_text(im.text), im.dist, im.xf, to_cartesian(m, im.xf)});
+    contacts.push_back(WaterContact{fixed(im.label, 6), listing_operator_text(im.text), im.dist, im.xf, to_cartesian(m, im.xf)});
   const WaterContactList saved = contacts;
 
   lst.line("Atomic contacts, (NS2) = " + fmt_i(static_cast<long long>(contacts.size()), 3));

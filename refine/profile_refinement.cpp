@@ -63,17 +63,6 @@ void write_minimum(Listing& lst, int step, const ParabolaFit& fit) {
   }
 }
 
-// ORTINV x, each row accumulated from zero in the order x, y, z.
-Vec3 fractional(const Model& m, const Vec3& x) {
-  Vec3 f{};
-  for (int r = 0; r < 3; ++r) {
-    float sum = 0.0f;
-    for (int c = 0; c < 3; ++c) sum += m.ORTINV[r][c] * x[c];
-    f[r] = sum;
-  }
-  return f;
-}
-
 }  // namespace
 
 FitTriple MINPROF(ProfileTables& prof) {
@@ -164,7 +153,7 @@ void ENRPRF(Model& m, int ISPEC, char LATSYM, float RAD, int NATOM, float HBFAC,
     const float theta = (fit.Xm / RAD) * kDamping;
     std::array<Vec3, 3> turned{};
     ROTFRG(lst, {m.XO[kb], m.XO[io], m.XO[ih]}, theta, turned);
-    const Vec3 xf = fractional(m, turned[2]);
+    const Vec3 xf = to_fractional(m, turned[2]);
     const float turn = RAD * theta;
 
     lst.line("");

@@ -38,17 +38,6 @@ Mat3 rotation_about_third_axis(float theta) {
   return Mat3{Vec3{c, -s, 0.0f}, Vec3{s, c, 0.0f}, Vec3{0.0f, 0.0f, 1.0f}};
 }
 
-// M x, each row accumulated from zero in the order x, y, z.
-Vec3 product(const Mat3& M, const Vec3& x) {
-  Vec3 y{};
-  for (int r = 0; r < 3; ++r) {
-    float sum = 0.0f;
-    for (int c = 0; c < 3; ++c) sum += M[r][c] * x[c];
-    y[r] = sum;
-  }
-  return y;
-}
-
 // M x with a double-precision matrix, accumulated in a single-precision sum
 // that receives each double term.
 Vec3 product(const DMat3& M, const Vec3& x) {
@@ -110,7 +99,7 @@ void ROTCOO(int NFRG, const std::vector<Vec3>& L, float THETA, const DMat3& B, s
   const Mat3 Rz = rotation_about_third_axis(THETA);
   if (static_cast<int>(X.size()) < NFRG + 1) X.resize(static_cast<std::size_t>(NFRG) + 1, Vec3{});
   for (int i = 1; i <= NFRG; ++i) {
-    const Vec3 T = product(Rz, L[static_cast<std::size_t>(i)]);
+    const Vec3 T = mat_vec(Rz, L[static_cast<std::size_t>(i)]);
     const Vec3 back = product(B, T);
     X[static_cast<std::size_t>(i)] = Vec3{back[0] + X1[0], back[1] + X1[1], back[2] + X1[2]};
   }
@@ -233,8 +222,8 @@ void ROTFRG(Listing& lst, const std::array<Vec3, 3>& P, float THETA, std::array<
 
   const Mat3 Rz = rotation_about_third_axis(THETA);
   for (int i = 0; i < 3; ++i) {
-    const Vec3 T = product(Rz, product(F, difference(P[static_cast<std::size_t>(i)], X1)));
-    const Vec3 back = product(Finv, T);
+    const Vec3 T = mat_vec(Rz, mat_vec(F, difference(P[static_cast<std::size_t>(i)], X1)));
+    const Vec3 back = mat_vec(Finv, T);
     turned[static_cast<std::size_t>(i)] = Vec3{X1[0] + back[0], X1[1] + back[1], X1[2] + back[2]};
   }
 }

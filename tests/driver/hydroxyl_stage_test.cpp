@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "driver/hydrogen_atoms.hpp"
+#include "geometry/cell.hpp"
 #include "driver/run_values.hpp"
 #include "model/fortran_format.hpp"
 #include "model/text.hpp"
