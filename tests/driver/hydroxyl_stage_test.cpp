@@ -25,37 +25,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::file_text;
+using testing::run_stage;
+using testing::StageRun;
 using testing::lines_of;
 using Lines = std::vector<std::string>;
-
-// A run of the real program that also keeps the hydrogen atom file.
-struct StageRun {
-  int status = -1;
-  std::string err;
-  Lines listing;
-  bool has_hatoms = false;
-  std::string hatoms;
-};
-
-// `old_hatoms`, when given, is the hydrogen atom file of an earlier run.
-StageRun run_stage(const std::string& lumox, const std::string& charges, const char* old_hatoms = nullptr) {
-  std::string base_template = (fs::temp_directory_path() / "kaprino-hydroxyl-XXXXXX").string();
-  const fs::path dir = mkdtemp(base_template.data());
-  std::ofstream(dir / "lumox.input", std::ios::binary) << lumox;
-  std::ofstream(dir / "charges.input", std::ios::binary) << charges;
-  if (old_hatoms != nullptr) std::ofstream(dir / "hatoms.out", std::ios::binary) << old_hatoms;
-  const std::string command = "cd '" + dir.string() + "' && timeout 120 '" KAPRINO_BINARY "' > stdout.txt 2> stderr.txt";
-  const int raw = std::system(command.c_str());
-  StageRun run;
-  if (WIFEXITED(raw)) run.status = WEXITSTATUS(raw);
-  run.err = file_text(dir / "stderr.txt");
-  EXPECT_EQ(file_text(dir / "stdout.txt"), "");
-  run.listing = lines_of(file_text(dir / "KAPRINO.lst"));
-  run.has_hatoms = fs::is_regular_file(dir / "hatoms.out");
-  if (run.has_hatoms) run.hatoms = file_text(dir / "hatoms.out");
-  fs::remove_all(dir);
-  return run;
-}
 
 std::string atom_record(const std::string& label, float x, float y, float z) {
   return "       " + fixed(label, 6) + "  " + fmt_f(x, 8, 5) + fmt_f(y, 8, 5) + fmt_f(z, 8, 5) + "\n";

@@ -12,6 +12,11 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/test_support.hpp"
 
 namespace kaprino::testing {
 
@@ -21,6 +26,8 @@ struct ProgramRun {
   std::string err;
   std::string listing;
   bool has_listing = false;
+  std::string hatoms;
+  bool has_hatoms = false;
 };
 
 inline std::string file_text(const std::filesystem::path& path) {
@@ -51,8 +58,31 @@ inline ProgramRun run_program(const std::map<std::string, std::string>& files,
   run.err = file_text(base / "stderr");
   run.has_listing = fs::is_regular_file(dir / "KAPRINO.lst");
   if (run.has_listing) run.listing = file_text(dir / "KAPRINO.lst");
+  run.has_hatoms = fs::is_regular_file(dir / "hatoms.out");
+  if (run.has_hatoms) run.hatoms = file_text(dir / "hatoms.out");
   fs::remove_all(base);
   return run;
+}
+
+// A run as the stage tests read it: the listing as lines, and the hydrogen
+// atom file.
+struct StageRun {
+  int status = -1;
+  std::string err;
+  std::vector<std::string> listing;
+  bool has_hatoms = false;
+  std::string hatoms;
+};
+
+// Runs the program on a structure file and a charges file; `old_hatoms`,
+// when given, is the hydrogen atom file of an earlier run. Nothing may go to
+// standard output.
+inline StageRun run_stage(const std::string& lumox, const std::string& charges, const char* old_hatoms = nullptr) {
+  std::map<std::string, std::string> files{{"lumox.input", lumox}, {"charges.input", charges}};
+  if (old_hatoms != nullptr) files["hatoms.out"] = old_hatoms;
+  const ProgramRun run = run_program(files);
+  EXPECT_EQ(run.out, "");
+  return StageRun{run.status, run.err, lines_of(run.listing), run.has_hatoms, run.hatoms};
 }
 
 }  // namespace kaprino::testing

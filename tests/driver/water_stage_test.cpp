@@ -20,38 +20,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::file_text;
+using testing::run_stage;
+using testing::StageRun;
 using testing::lines_of;
 using Lines = std::vector<std::string>;
-
-// A run of the real program that also keeps the hydrogen atom file.
-struct WaterRun {
-  int status = -1;
-  std::string err;
-  Lines listing;
-  bool has_hatoms = false;
-  std::string hatoms;
-};
-
-// `old_hatoms` is the hydrogen atom file of an earlier run.
-WaterRun run_water(const std::string& lumox, const std::string& charges, const std::string& old_hatoms) {
-  std::string base_template = (fs::temp_directory_path() / "kaprino-water-XXXXXX").string();
-  const fs::path dir = mkdtemp(base_template.data());
-  std::ofstream(dir / "lumox.input", std::ios::binary) << lumox;
-  std::ofstream(dir / "charges.input", std::ios::binary) << charges;
-  std::ofstream(dir / "hatoms.out", std::ios::binary) << old_hatoms;
-  const std::string command =
-      "cd '" + dir.string() + "' && timeout 120 '" KAPRINO_BINARY "' > stdout.txt 2> stderr.txt";
-  const int raw = std::system(command.c_str());
-  WaterRun run;
-  if (WIFEXITED(raw)) run.status = WEXITSTATUS(raw);
-  run.err = file_text(dir / "stderr.txt");
-  EXPECT_EQ(file_text(dir / "stdout.txt"), "");
-  run.listing = lines_of(file_text(dir / "KAPRINO.lst"));
-  run.has_hatoms = fs::is_regular_file(dir / "hatoms.out");
-  if (run.has_hatoms) run.hatoms = file_text(dir / "hatoms.out");
-  fs::remove_all(dir);
-  return run;
-}
 
 std::string atom_record(const std::string& label, float x, float y, float z) {
   return "       " + fixed(label, 6) + "  " + fmt_f(x, 8, 5) + fmt_f(y, 8, 5) + fmt_f(z, 8, 5) + "\n";
@@ -102,7 +74,7 @@ Lines lines_beginning(const Lines& lines, const Lines& prefixes, std::size_t fro
 }
 
 TEST(WaterStage, TwoMoleculesAreStartedRefinedListedAndWrittenInOrder) {
-  const WaterRun run = run_water(kTwoWaters, kTwoWaterCharges, "from an earlier run\n");
+  const StageRun run = run_stage(kTwoWaters, kTwoWaterCharges, "from an earlier run\n");
   ASSERT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "");
   const Lines& l = run.listing;
@@ -164,7 +136,7 @@ TEST(WaterStage, TwoMoleculesAreStartedRefinedListedAndWrittenInOrder) {
 
 TEST(WaterStage, NoMoleculesStillWritesTheSectionsAndAnEmptyFile) {
   const std::string lumox = structure({atom_record("O1", 0.25f, 0.5f, 0.5f), atom_record("N1", 0.25f, 0.78f, 0.5f)});
-  const WaterRun run = run_water(lumox, "0 1.0 0.97 1 2\nO1 -0.8\nN1 -0.5\n", "from an earlier run\n");
+  const StageRun run = run_stage(lumox, "0 1.0 0.97 1 2\nO1 -0.8\nN1 -0.5\n", "from an earlier run\n");
   ASSERT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "");
   // After the listing header and the copy of the two charge records.
@@ -198,7 +170,7 @@ TEST(WaterStage, AMoleculeWithoutTwoDirectionsStopsTheRunBeforeAnyFileIsWritten)
     SCOPED_TRACE(c.name);
     std::string charges = "1 1.0 0.97 1 2\nO1 0.4\nO1 -0.8\n";
     for (std::size_t k = 1; k < c.atoms.size(); ++k) charges += "N" + std::to_string(k) + " -0.5\n";
-    const WaterRun run = run_water(structure(c.atoms), charges, "old\n");
+    const StageRun run = run_stage(structure(c.atoms), charges, "old\n");
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "run stopped: see KAPRINO.lst\n");
     const Lines& l = run.listing;
