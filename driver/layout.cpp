@@ -214,24 +214,22 @@ class Walk {
   void columns(long long n) {
     // After the last value only record ends still matter.
     if (done() || n == 0) return;
-    if (!steps_.empty() && steps_.back().kind == LayoutStep::Skip) {
-      steps_.back().count = add(steps_.back().count, n);
-    } else {
-      LayoutStep s;
-      s.kind = LayoutStep::Skip;
-      s.count = n;
-      steps_.push_back(s);
-    }
+    merge_step(LayoutStep::Skip, n);
   }
 
   void records(long long n) {
     if (n == 0) return;
     if (!steps_.empty() && steps_.back().kind == LayoutStep::Skip) steps_.pop_back();  // wiped out by the record end
-    if (!steps_.empty() && steps_.back().kind == LayoutStep::NextRecord) {
+    merge_step(LayoutStep::NextRecord, n);
+  }
+
+  // Adds n to a step of the same kind just before, or appends a new step.
+  void merge_step(LayoutStep::Kind kind, long long n) {
+    if (!steps_.empty() && steps_.back().kind == kind) {
       steps_.back().count = add(steps_.back().count, n);
     } else {
       LayoutStep s;
-      s.kind = LayoutStep::NextRecord;
+      s.kind = kind;
       s.count = n;
       steps_.push_back(s);
     }
