@@ -4,7 +4,7 @@
 #include <cstdio>   // for std::rename, std::remove
 #include <fstream>
 
-#include "geometry/species.hpp"
+#include "geometry/labels.hpp"
 #include "model/fortran_format.hpp"
 
 namespace kaprino {

@@ -11,7 +11,7 @@
 #include "driver/structure_file.hpp"
 #include "geometry/bonds.hpp"
 #include "geometry/cell.hpp"
-#include "geometry/species.hpp"
+#include "geometry/labels.hpp"
 #include "model/run_stop.hpp"
 
 namespace kaprino {

@@ -5,7 +5,7 @@
 #include <cmath>  // for std::fabs, std::sqrt
 
 #include "geometry/operations.hpp"
-#include "geometry/species.hpp"
+#include "geometry/labels.hpp"
 #include "geometry/symmetry.hpp"
 #include "model/text.hpp"
 

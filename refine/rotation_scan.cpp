@@ -5,7 +5,7 @@
 #include <cmath>  // for std::cos, std::sin on floats
 
 #include "geometry/cell.hpp"
-#include "geometry/species.hpp"
+#include "geometry/labels.hpp"
 #include "geometry/vector_geometry.hpp"
 #include "model/fortran_format.hpp"
 #include "model/run_stop.hpp"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "geometry/species.hpp"
+#include "geometry/labels.hpp"
 #include "geometry/vector_geometry.hpp"
 #include "model/run_stop.hpp"
 #include "tests/support/test_support.hpp"

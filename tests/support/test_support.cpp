@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "geometry/cell.hpp"
-#include "geometry/species.hpp"
+#include "geometry/labels.hpp"
 #include "model/text.hpp"
 
 namespace kaprino::testing {

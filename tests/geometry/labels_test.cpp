@@ -1,6 +1,6 @@
 // Species symbols from atom labels, with and without the species list of
 // the structure file.
-#include "geometry/species.hpp"
+#include "geometry/labels.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Species (element) symbols of atoms, from their labels: matched against the
 // species list of the structure file, or taken from the label's letters.
-#include "geometry/species.hpp"
+#include "geometry/labels.hpp"
 
 #include <algorithm>  // for std::min
 
