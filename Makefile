@@ -17,7 +17,7 @@ build:
 run: build
 	rm -rf run/$(EXAMPLE) && mkdir -p run/$(EXAMPLE)
 	cp examples/$(EXAMPLE)/lumox.input examples/$(EXAMPLE)/charges.input run/$(EXAMPLE)/
-	cd run/$(EXAMPLE) && ../../$(BUILD)/kaprino; status=$$?; \
+	@cd run/$(EXAMPLE) && ../../$(BUILD)/kaprino; status=$$?; \
 	  echo; echo "kaprino finished with exit status $$status on example $(EXAMPLE)."; \
 	  echo "Listing:            run/$(EXAMPLE)/KAPRINO.lst"; \
 	  echo "Hydrogen atom file: run/$(EXAMPLE)/hatoms.out"; \
