@@ -28,6 +28,10 @@ inline double angle(const DVec3& a, const DVec3& b, const DVec3& c) {
   return std::atan2(lengthd(crossd(u, v)), dotd(u, v)) * 180.0 / M_PI;
 }
 
+// The same for single-precision points, worked in double precision.
+inline double distance(const Vec3& a, const Vec3& b) { return distance(widen(a), widen(b)); }
+inline double angle(const Vec3& a, const Vec3& b, const Vec3& c) { return angle(widen(a), widen(b), widen(c)); }
+
 // Torsion p1-p2-p3-p4, degrees: positive when, seen from p2 towards p3, the
 // bond p3-p4 is turned clockwise from the bond p2-p1.
 inline double torsion(const DVec3& p1, const DVec3& p2, const DVec3& p3, const DVec3& p4) {

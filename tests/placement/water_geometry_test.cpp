@@ -7,27 +7,17 @@
 #include <cmath>
 
 #include "model/run_stop.hpp"
+#include "tests/placement/reference_geometry.hpp"
 #include "tests/support/test_support.hpp"
 
 namespace kaprino {
 namespace {
 
+using testing::angle;
+using testing::distance;
 using testing::make_structure;
 
 constexpr double kPi = 3.14159265358979323846;
-
-double length(const Vec3& a, const Vec3& b) {
-  double s = 0.0;
-  for (int i = 0; i < 3; ++i) s += (double(a[i]) - b[i]) * (double(a[i]) - b[i]);
-  return std::sqrt(s);
-}
-
-// The angle a-o-b in degrees, in double precision.
-double angle(const Vec3& a, const Vec3& o, const Vec3& b) {
-  double dot = 0.0;
-  for (int i = 0; i < 3; ++i) dot += (double(a[i]) - o[i]) * (double(b[i]) - o[i]);
-  return std::acos(dot / (length(a, o) * length(b, o))) * 180.0 / kPi;
-}
 
 // A 10 angstrom cubic cell without atoms: fractional = Cartesian / 10.
 void cubic_cell(Model& m) { make_structure(m, {10.0f, 10.0f, 10.0f, 90.0f, 90.0f, 90.0f}, {}); }
@@ -49,9 +39,9 @@ TEST(Hcoo, PlacesTheHydrogenOnTheSegmentTowardsTheTarget) {
   PointTable3 P{O, T, Vec3{9.0f, 9.0f, 9.0f}};
   Vec3 HF{}, HO{};
   HCOO(m, 0.96f, P, HF, HO);
-  EXPECT_NEAR(length(HO, O), 0.96, 1e-5);
-  EXPECT_NEAR(length(HO, T), 1.84, 1e-5);
-  EXPECT_NEAR(length(HO, O) + length(HO, T), length(T, O), 1e-5);  // between the two
+  EXPECT_NEAR(distance(HO, O), 0.96, 1e-5);
+  EXPECT_NEAR(distance(HO, T), 1.84, 1e-5);
+  EXPECT_NEAR(distance(HO, O) + distance(HO, T), distance(T, O), 1e-5);  // between the two
   EXPECT_EQ(P[0], O);
   EXPECT_EQ(P[1], T);
   EXPECT_EQ(P[2], HO);
@@ -91,8 +81,8 @@ TEST(Watang, OpensOrClosesThePairTo107Point7Degrees) {
     const Vec3 P2{5.0f + float(DOH * std::cos(half)), 5.0f - float(DOH * std::sin(half)), 5.0f};
     std::array<Vec3, 2> HF{}, HO{};
     ASSERT_TRUE(WATANG(m, RAD_VALUE, DOH, PointTable3{P1, O, P2}, HF, HO)) << c.between;
-    EXPECT_NEAR(length(HO[0], O), DOH, 1e-5) << c.between;
-    EXPECT_NEAR(length(HO[1], O), DOH, 1e-5) << c.between;
+    EXPECT_NEAR(distance(HO[0], O), DOH, 1e-5) << c.between;
+    EXPECT_NEAR(distance(HO[1], O), DOH, 1e-5) << c.between;
     EXPECT_NEAR(angle(HO[0], O, HO[1]), 107.7, 1e-3) << c.between;
     EXPECT_NEAR(angle(P1, O, HO[0]), std::fabs(c.turn), 1e-3) << c.between;
     EXPECT_NEAR(angle(P2, O, HO[1]), std::fabs(c.turn), 1e-3) << c.between;

@@ -12,6 +12,7 @@
 #include "geometry/labels.hpp"
 #include "geometry/vector_geometry.hpp"
 #include "model/run_stop.hpp"
+#include "tests/placement/reference_geometry.hpp"
 #include "tests/support/test_support.hpp"
 
 namespace kaprino {
@@ -19,6 +20,8 @@ namespace {
 
 using testing::AtomSpec;
 using testing::lines_of;
+using testing::angle;
+using testing::distance;
 using testing::make_structure;
 
 constexpr std::array<float, 6> kCubic{10.0f, 10.0f, 10.0f, 90.0f, 90.0f, 90.0f};
@@ -77,18 +80,6 @@ Outcome run(Model& m, int NATOM, char LATSYM = 'P', int ISPEC = 0) {
   return o;
 }
 
-double length(const Vec3& a, const Vec3& b) {
-  double s = 0.0;
-  for (int i = 0; i < 3; ++i) s += (double(a[i]) - b[i]) * (double(a[i]) - b[i]);
-  return std::sqrt(s);
-}
-
-double angle(const Vec3& a, const Vec3& o, const Vec3& b) {
-  double dot = 0.0;
-  for (int i = 0; i < 3; ++i) dot += (double(a[i]) - o[i]) * (double(b[i]) - o[i]);
-  return std::acos(dot / (length(a, o) * length(b, o))) * 180.0 / kPi;
-}
-
 // A successful call: the acceptors are the atoms (or images) expected, and
 // the hydrogens lie at the bond length, 107.7 degrees apart, in the plane of
 // the oxygen and the acceptors, each turned alike from its acceptor.
@@ -100,7 +91,7 @@ void expect_water(const Model& m, const Outcome& o, const std::array<std::string
   EXPECT_EQ(o.HLAB, (std::array<std::string, 3>{"H1" + stem, m.ATLAB[1], "H2" + stem}));
   const Vec3& O = m.XO[1];
   for (int k = 0; k < 2; ++k) {
-    EXPECT_NEAR(length(o.HO[k], O), kDOH, 1e-5);
+    EXPECT_NEAR(distance(o.HO[k], O), kDOH, 1e-5);
     for (int i = 0; i < 3; ++i) {
       double cart = 0.0;
       for (int j = 0; j < 3; ++j) cart += double(m.ORTM[i][j]) * o.AF[k][j];
