@@ -121,7 +121,8 @@ float ENERMOL(const Model& m, float HBFAC, const FragmentList& frg, const std::v
       // is passed over as well.
       if (!(r >= 0.1f && r <= 7.0f)) continue;
       const float t = r - 1.8f;
-      const float f = 1.0f + HBFAC * std::exp(-2.773f * t * t);
+      // The offset is squared before it is scaled: exp(-(2.773 (t t))).
+      const float f = 1.0f + HBFAC * std::exp(-(2.773f * (t * t)));
       float e = 0.0f;
       int not_found = 0;
       ENERPOT(env_species, m.ATSPEC[static_cast<std::size_t>(frg.FRGAT[jf])], r, e, not_found);

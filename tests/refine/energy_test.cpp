@@ -133,6 +133,21 @@ TEST(Enermol, CoulombTermIsEnhancedAtHydrogenBondLength) {
   }
 }
 
+TEST(Enermol, ScreeningSquaresTheOffsetBeforeScaling) {
+  // exp(-(2.773 (t t))) and exp((-2.773 t) t) round differently in single
+  // precision at these distances; the energy must follow the first.
+  for (const float r : {2.00999928f, 2.08299398f, 2.11599159f}) {
+    PairScene s(0.4f);
+    s.add("Cl", r, -0.6f);
+    const float t = r - 1.8f;
+    const float squared_first = 1.0f + 1.0f * std::exp(-(2.773f * (t * t)));
+    const float scaled_first = 1.0f + 1.0f * std::exp(-2.773f * t * t);
+    const float expected = ((0.4f * -0.6f) / r) * 331.979f * squared_first;
+    ASSERT_NE(expected, ((0.4f * -0.6f) / r) * 331.979f * scaled_first) << r;
+    EXPECT_EQ(s.energy(1.0f), expected) << r;
+  }
+}
+
 TEST(Enermol, ShortRangePenaltyOnlyForNonAcceptors) {
   float e_ch = 0.0f, e_oh = 0.0f;
   int ierr = 0;
