@@ -1,8 +1,5 @@
-// The placed hydrogen atoms: table rows, coordinate lines, SHELX lines.
+// The placed hydrogen atoms: table rows, coordinate lines, banners.
 #include "driver/hydrogen_atoms.hpp"
-
-#include <cstdio>   // for std::rename, std::remove
-#include <fstream>
 
 #include "geometry/labels.hpp"
 #include "model/fortran_format.hpp"
@@ -38,30 +35,6 @@ void derive_species(Model& m, const RunValues& v) {
 
 std::string coordinate_line(const std::string& label, const Vec3& xf) {
   return fmt_a(label, 6) + blanks(3) + fmt_f(xf[0], 9, 5) + fmt_f(xf[1], 9, 5) + fmt_f(xf[2], 9, 5);
-}
-
-std::string shelx_atom_line(const std::string& label, int HSFAC, const Vec3& xf, HydrogenLine kind) {
-  return fmt_a(label, 6) + blanks(1) + fmt_i(HSFAC, 1) + blanks(kind == HydrogenLine::hydroxyl ? 2 : 1) +
-         fmt_f(xf[0], 9, 5) + fmt_f(xf[1], 9, 5) + fmt_f(xf[2], 9, 5) + fmt_f(11.0, 6, 2) + fmt_f(0.05, 6, 2);
-}
-
-void write_hydrogen_file(const std::vector<std::string>& lines) {
-  const char* path = "hatoms.out";
-  const char* partial = "hatoms.out.partial";
-  {
-    std::ofstream out(partial, std::ios::out | std::ios::trunc);
-    if (!out) throw OutputError{path, "cannot be created"};
-    for (const auto& line : lines) out << line << '\n';
-    out.close();
-    if (!out) {
-      std::remove(partial);
-      throw OutputError{path, "cannot be written"};
-    }
-  }
-  if (std::rename(partial, path) != 0) {
-    std::remove(partial);
-    throw OutputError{path, "cannot be replaced"};
-  }
 }
 
 void write_group_banner(Model& m, const std::string& title, const std::string& label) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "driver/hydrogen_atoms.hpp"
+#include "io/hydrogen_file.hpp"
 #include "driver/stages.hpp"
 #include "geometry/cell.hpp"
 #include "hbond/hbond_parameters.hpp"
@@ -73,7 +74,7 @@ void hydroxyl_stage(Model& m, RunValues& v) {
     file_lines.push_back(shelx_atom_line(m.ATLAB[g.h], v.HSFAC, m.XF[g.h], HydrogenLine::hydroxyl));
     m.LSTFILE.line(coordinate_line(m.ATLAB[g.h], m.XF[g.h]));
   }
-  write_hydrogen_file(file_lines);
+  write_hydrogen_file(v.folder, file_lines);
 }
 
 }  // namespace kaprino

@@ -2,13 +2,14 @@
 #include "driver/run.hpp"
 
 #include <algorithm>
-#include <ctime>
+#include <ctime>  // for clock_gettime
 #include <iostream>
 
-#include "driver/charges_file.hpp"
+#include "io/charges_file.hpp"
 #include "driver/hydrogen_atoms.hpp"
+#include "io/hydrogen_file.hpp"
 #include "driver/stages.hpp"
-#include "driver/structure_file.hpp"
+#include "io/structure_file.hpp"
 #include "geometry/bonds.hpp"
 #include "geometry/cell.hpp"
 #include "geometry/labels.hpp"
@@ -16,7 +17,11 @@
 
 namespace kaprino {
 
-float cpu_seconds() { return static_cast<float>(static_cast<double>(std::clock()) / CLOCKS_PER_SEC); }
+float cpu_seconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<float>(static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9);
+}
 
 ReadResult read_input(Model& m, RunValues& v, RunFiles& files) {
   RecordFile& str = files.STRFILE;
@@ -56,16 +61,17 @@ ReadResult read_input(Model& m, RunValues& v, RunFiles& files) {
   return read_charges_file(files.CHGFILE, m, v);
 }
 
-int run_kaprino() {
+int run_kaprino(const std::string& folder) {
   Model m;
   RunValues v;
   RunFiles files;
+  v.folder = folder;
   v.start_time = cpu_seconds();
   INIT(m);
   v.RAD = RAD_VALUE;
   std::string why;
-  if (!INPOUT(m, files, why)) {
-    std::cerr << "KAPRINO.lst: the listing file cannot be created: " << why << '\n';
+  if (!INPOUT(m, files, folder, why)) {
+    std::cerr << in_folder(folder, "KAPRINO.lst") << ": the listing file cannot be created: " << why << '\n';
     return 2;
   }
   try {
@@ -88,7 +94,7 @@ int run_kaprino() {
     std::cerr << "run stopped: see KAPRINO.lst\n";
     return 1;
   } catch (const OutputError& e) {
-    std::cerr << e.file << ": the hydrogen atom file " << e.reason << '\n';
+    std::cerr << in_folder(folder, e.file) << ": the hydrogen atom file " << e.reason << '\n';
     return 2;
   }
   return 0;

@@ -2,9 +2,11 @@
 // water stage and the run end, and the exit status of each kind of end.
 #pragma once
 
-#include "driver/input_error.hpp"
-#include "driver/run_files.hpp"
-#include "driver/run_values.hpp"
+#include <string>
+
+#include "io/input_error.hpp"
+#include "io/run_files.hpp"
+#include "model/run_values.hpp"
 #include "model/structure_model.hpp"
 
 namespace kaprino {
@@ -14,13 +16,14 @@ namespace kaprino {
 // file and the group list. A stop with a message of its own throws RunStop.
 ReadResult read_input(Model& m, RunValues& v, RunFiles& files);
 
-// The CPU time of the process in seconds.
+// The CPU time of the calling thread in seconds: a run's own time, also
+// when several runs go on at once in one process.
 float cpu_seconds();
 
-// The whole run in the working directory. Returns the exit status: 0 after
+// The whole run in `folder` (the working directory by default). Returns the exit status: 0 after
 // the normal end, 1 after a stop with a message in the listing (standard
 // error gets "run stopped: see KAPRINO.lst"), 2 after an input error (its
 // line goes to standard error) or when the listing cannot be created.
-int run_kaprino();
+int run_kaprino(const std::string& folder = ".");
 
 }  // namespace kaprino

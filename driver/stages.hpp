@@ -2,7 +2,7 @@
 // run end with the hydrogen-bond table.
 #pragma once
 
-#include "driver/run_values.hpp"
+#include "model/run_values.hpp"
 #include "model/structure_model.hpp"
 
 namespace kaprino {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "driver/hydrogen_atoms.hpp"
+#include "io/hydrogen_file.hpp"
 #include "driver/stages.hpp"
 #include "hbond/hbond_parameters.hpp"
 #include "model/run_stop.hpp"
@@ -88,7 +89,7 @@ void water_stage(Model& m, RunValues& v) {
     file_lines.push_back(shelx_atom_line(m.ATLAB[h], v.HSFAC, m.XF[h], HydrogenLine::water));
     m.LSTFILE.line(coordinate_line(m.ATLAB[h], m.XF[h]));
   }
-  write_hydrogen_file(file_lines);
+  write_hydrogen_file(v.folder, file_lines);
 }
 
 }  // namespace kaprino

@@ -13,8 +13,9 @@
 #include <vector>
 
 #include "driver/hydrogen_atoms.hpp"
+#include "io/hydrogen_file.hpp"
 #include "geometry/cell.hpp"
-#include "driver/run_values.hpp"
+#include "model/run_values.hpp"
 #include "model/fortran_format.hpp"
 #include "model/text.hpp"
 #include "tests/driver/program_run.hpp"

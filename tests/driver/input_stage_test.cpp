@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "driver/charges_file.hpp"
+#include "io/charges_file.hpp"
 #include "driver/run.hpp"
-#include "driver/structure_file.hpp"
+#include "io/structure_file.hpp"
 #include "model/fortran_format.hpp"
 #include "model/run_stop.hpp"
 #include "tests/support/test_support.hpp"

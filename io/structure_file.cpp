@@ -1,11 +1,11 @@
 // The structure file lumox.input.
-#include "driver/structure_file.hpp"
+#include "io/structure_file.hpp"
 
 #include <algorithm>
 
-#include "driver/free_format.hpp"
-#include "driver/layout.hpp"
-#include "driver/numeric_field.hpp"
+#include "io/free_format.hpp"
+#include "io/layout.hpp"
+#include "io/numeric_field.hpp"
 #include "model/text.hpp"
 
 namespace kaprino {

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "driver/input_error.hpp"
+#include "io/input_error.hpp"
 
 namespace kaprino {
 

@@ -4,8 +4,8 @@
 
 #include <array>
 
-#include "driver/input_error.hpp"
-#include "driver/record_file.hpp"
+#include "io/input_error.hpp"
+#include "io/record_file.hpp"
 #include "model/listing.hpp"
 #include "model/structure_model.hpp"
 

@@ -1,5 +1,5 @@
 // Input errors and their line on standard error.
-#include "driver/input_error.hpp"
+#include "io/input_error.hpp"
 
 namespace kaprino {
 

@@ -1,6 +1,6 @@
 // Numeric fields of fixed-column records: implied decimals, exponents,
 // blanks, and the fields that are input errors.
-#include "driver/numeric_field.hpp"
+#include "io/numeric_field.hpp"
 
 #include <gtest/gtest.h>
 

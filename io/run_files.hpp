@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "driver/record_file.hpp"
+#include "io/record_file.hpp"
 #include "model/listing.hpp"
 #include "model/structure_model.hpp"
 
@@ -15,9 +15,13 @@ struct RunFiles {
   RecordFile CHGFILE;  // charges.input
 };
 
-// Opens the three files in the working directory and starts the listing.
-// False when the listing cannot be created; `why` then says why.
-bool INPOUT(Model& m, RunFiles& files, std::string& why);
+// The path of a file of a run in `folder`; the bare name when the folder is
+// the working directory ".".
+std::string in_folder(const std::string& folder, const std::string& name);
+
+// Opens the three files in `folder` and starts the listing. False when the
+// listing cannot be created; `why` then says why.
+bool INPOUT(Model& m, RunFiles& files, const std::string& folder, std::string& why);
 
 // The listing header " Atomic charges calculated by VORELTIX", a line of
 // one blank, and the records of the charges file from the second on, each

@@ -1,10 +1,10 @@
 // Atom entries read by a layout in Fortran format notation.
-#include "driver/layout.hpp"
+#include "io/layout.hpp"
 
 #include <algorithm>
 #include <climits>
 
-#include "driver/numeric_field.hpp"
+#include "io/numeric_field.hpp"
 
 namespace kaprino {
 

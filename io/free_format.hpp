@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "driver/input_error.hpp"
-#include "driver/record_file.hpp"
+#include "io/input_error.hpp"
+#include "io/record_file.hpp"
 
 namespace kaprino {
 

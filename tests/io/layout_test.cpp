@@ -1,7 +1,7 @@
 // Atom entries read through a layout record: the fixed layout written out as
 // a layout record, format reversion, record ends, and layouts that cannot be
 // read as layouts.
-#include "driver/layout.hpp"
+#include "io/layout.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // An input text file read record by record.
-#include "driver/record_file.hpp"
+#include "io/record_file.hpp"
 
 #include <fstream>
 #include <sstream>

@@ -2,9 +2,9 @@
 // hydrogen atoms are placed, and the atomic charges matched by label.
 #pragma once
 
-#include "driver/input_error.hpp"
-#include "driver/record_file.hpp"
-#include "driver/run_values.hpp"
+#include "io/input_error.hpp"
+#include "io/record_file.hpp"
+#include "model/run_values.hpp"
 #include "model/structure_model.hpp"
 
 namespace kaprino {

@@ -1,5 +1,5 @@
 // Numeric fields of fixed-column records.
-#include "driver/numeric_field.hpp"
+#include "io/numeric_field.hpp"
 
 #include <climits>
 #include <cmath>

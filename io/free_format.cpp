@@ -1,5 +1,5 @@
 // Free-format (list-directed) reads.
-#include "driver/free_format.hpp"
+#include "io/free_format.hpp"
 
 #include <climits>
 #include <cmath>

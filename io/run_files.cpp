@@ -1,5 +1,5 @@
 // The files of a run.
-#include "driver/run_files.hpp"
+#include "io/run_files.hpp"
 
 #include <cerrno>
 #include <cstring>  // for strerror
@@ -8,14 +8,21 @@
 
 namespace kaprino {
 
-bool INPOUT(Model& m, RunFiles& files, std::string& why) {
-  files.STRFILE.open("lumox.input", "lumox.input");
+std::string in_folder(const std::string& folder, const std::string& name) {
+  if (folder.empty() || folder == ".") return name;
+  return folder.back() == '/' ? folder + name : folder + '/' + name;
+}
+
+bool INPOUT(Model& m, RunFiles& files, const std::string& folder, std::string& why) {
+  const std::string structure = in_folder(folder, "lumox.input");
+  const std::string charges = in_folder(folder, "charges.input");
+  files.STRFILE.open(structure, structure);
   errno = 0;
-  if (!m.LSTFILE.open("KAPRINO.lst")) {
+  if (!m.LSTFILE.open(in_folder(folder, "KAPRINO.lst"))) {
     why = errno != 0 ? std::strerror(errno) : "it cannot be opened for writing";
     return false;
   }
-  files.CHGFILE.open("charges.input", "charges.input");
+  files.CHGFILE.open(charges, charges);
   start_listing(m.LSTFILE, files.CHGFILE);
   return true;
 }

@@ -1,9 +1,9 @@
 // The charges file charges.input.
-#include "driver/charges_file.hpp"
+#include "io/charges_file.hpp"
 
 #include <algorithm>
 
-#include "driver/free_format.hpp"
+#include "io/free_format.hpp"
 #include "model/run_stop.hpp"
 #include "model/text.hpp"
 

@@ -1,6 +1,6 @@
 // Free-format reads over the records of a file: separators, quoted texts,
 // repeat counts, exponents, records passed over, and the input errors.
-#include "driver/free_format.hpp"
+#include "io/free_format.hpp"
 
 #include <gtest/gtest.h>
 

@@ -11,6 +11,7 @@
 namespace kaprino {
 
 struct RunValues {
+  std::string folder = ".";  // where the input files are read and the outputs written
   float start_time = 0.0f;  // CPU seconds at the start of the run
   float RAD = RAD_VALUE;    // degrees per radian
   char LATSYM = 'P';        // lattice type symbol

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/input_error.hpp"
-#include "driver/record_file.hpp"
+#include "io/input_error.hpp"
+#include "io/record_file.hpp"
 #include "model/types.hpp"
 
 namespace kaprino {

@@ -1,0 +1,32 @@
+// kaprino: places the hydrogen atoms of hydroxyl groups and water molecules
+// in a crystal structure. The commands and their options; the work is done
+// by the functions each command calls.
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+#include <string>
+
+#include "app/commands.hpp"
+
+int main(int argc, char** argv) {
+  CLI::App app{
+      "kaprino places the hydrogen atoms of hydroxyl groups and water molecules in a crystal structure.\n"
+      "Without a command it makes the classic run on lumox.input and charges.input in FOLDER\n"
+      "(default: the working directory), writing KAPRINO.lst and hatoms.out there.",
+      "kaprino"};
+  app.set_version_flag("--version", std::string(kaprino::kVersion));
+  std::string folder = ".";
+  app.add_option("folder", folder, "Folder of the classic run")->capture_default_str();
+  app.require_subcommand(0, 1);
+  kaprino::add_commands(app);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::Success& e) {
+    return app.exit(e);  // --help and --version
+  } catch (const CLI::ParseError& e) {
+    std::cerr << "kaprino: " << e.what() << " (see kaprino --help)\n";
+    return 2;
+  }
+  if (app.get_subcommands().empty()) return kaprino::classic_command(folder);
+  return kaprino::run_chosen_command(app);
+}
