@@ -1,27 +1,44 @@
 # kaprino: two commands do all the set-up.
-#   make run   builds kaprino and runs it on a bundled example (outputs in run/)
-#   make test  builds kaprino and runs every test, also under the sanitizers
+#   make run   installs what is missing, builds kaprino and places the hydrogens
+#              of a bundled real structure (outputs in run/)
+#   make test  installs what is missing, builds kaprino and every test, and runs
+#              them, also under the sanitizers
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
+STRUCTURE ?= examples/structures/cod_1000002_sr_acid_oxalate.cif
 EXAMPLE ?= sroxalate-hydroxyl
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build run test test-release test-sanitize clean
+.PHONY: all build program run classic test test-release test-sanitize clean
 
-all: build
+all: program
 
-build:
+# The program alone.
+program:
+	@tools/install-deps build
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
-	cmake --build $(BUILD) -j $(JOBS)
+	cmake --build $(BUILD) -j $(JOBS) --target kaprino
 
-run: build
+# kaprino place on a bundled real CIF: the CIF with hydrogens, the report and
+# the runs' listings in run/.
+run: program
+	@rm -rf run/place
+	@$(BUILD)/kaprino place $(STRUCTURE) -o run/place
+
+# The classic run on one of the bundled examples' input files.
+classic: program
 	rm -rf run/$(EXAMPLE) && mkdir -p run/$(EXAMPLE)
 	cp examples/$(EXAMPLE)/lumox.input examples/$(EXAMPLE)/charges.input run/$(EXAMPLE)/
-	@cd run/$(EXAMPLE) && ../../$(BUILD)/kaprino; status=$$?; \
-	  echo; echo "kaprino finished with exit status $$status on example $(EXAMPLE)."; \
+	@$(BUILD)/kaprino run/$(EXAMPLE); status=$$?; \
+	  echo "kaprino finished with exit status $$status on example $(EXAMPLE)."; \
 	  echo "Listing:            run/$(EXAMPLE)/KAPRINO.lst"; \
 	  echo "Hydrogen atom file: run/$(EXAMPLE)/hatoms.out"; \
 	  exit $$status
+
+build:
+	@tools/install-deps test
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BUILD) -j $(JOBS)
 
 test: test-release test-sanitize
 

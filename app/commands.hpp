@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "pipeline/prep_options.hpp"
+
 namespace CLI {
 class App;
 }
@@ -16,10 +18,16 @@ inline constexpr std::string_view kVersion = "kaprino 1.1.0";
 // The classic run in `folder`; its exit status.
 int classic_command(const std::string& folder);
 
-// Adds the subcommands (prep, place) to the parser.
-void add_commands(CLI::App& app);
+// The options of preparing a structure, shared by prep and place.
+void add_prep_options(CLI::App& command, PrepOptions& options);
 
-// Runs the subcommand the parser chose; its exit status.
-int run_chosen_command(CLI::App& app);
+// Adds the subcommand; the returned function runs it and gives its exit
+// status.
+struct Command {
+  CLI::App* parser = nullptr;
+  int (*run)(CLI::App&) = nullptr;
+};
+Command add_prep_command(CLI::App& app);
+Command add_place_command(CLI::App& app);
 
 }  // namespace kaprino

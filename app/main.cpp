@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
   std::string folder = ".";
   app.add_option("folder", folder, "Folder of the classic run")->capture_default_str();
   app.require_subcommand(0, 1);
-  kaprino::add_commands(app);
+  const kaprino::Command commands[] = {kaprino::add_prep_command(app), kaprino::add_place_command(app)};
   try {
     app.parse(argc, argv);
   } catch (const CLI::Success& e) {
@@ -27,6 +27,7 @@ int main(int argc, char** argv) {
     std::cerr << "kaprino: " << e.what() << " (see kaprino --help)\n";
     return 2;
   }
-  if (app.get_subcommands().empty()) return kaprino::classic_command(folder);
-  return kaprino::run_chosen_command(app);
+  for (const auto& c : commands)
+    if (c.parser->parsed()) return c.run(*c.parser);
+  return kaprino::classic_command(folder);
 }

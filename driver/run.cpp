@@ -5,14 +5,14 @@
 #include <ctime>  // for clock_gettime
 #include <iostream>
 
-#include "io/charges_file.hpp"
 #include "driver/hydrogen_atoms.hpp"
-#include "io/hydrogen_file.hpp"
 #include "driver/stages.hpp"
-#include "io/structure_file.hpp"
 #include "geometry/bonds.hpp"
 #include "geometry/cell.hpp"
 #include "geometry/labels.hpp"
+#include "io/charges_file.hpp"
+#include "io/hydrogen_file.hpp"
+#include "io/structure_file.hpp"
 #include "model/run_stop.hpp"
 
 namespace kaprino {
@@ -61,7 +61,7 @@ ReadResult read_input(Model& m, RunValues& v, RunFiles& files) {
   return read_charges_file(files.CHGFILE, m, v);
 }
 
-int run_kaprino(const std::string& folder) {
+RunOutcome run_classic(const std::string& folder) {
   Model m;
   RunValues v;
   RunFiles files;
@@ -71,14 +71,10 @@ int run_kaprino(const std::string& folder) {
   v.RAD = RAD_VALUE;
   std::string why;
   if (!INPOUT(m, files, folder, why)) {
-    std::cerr << in_folder(folder, "KAPRINO.lst") << ": the listing file cannot be created: " << why << '\n';
-    return 2;
+    return {2, in_folder(folder, "KAPRINO.lst") + ": the listing file cannot be created: " + why};
   }
   try {
-    if (auto e = read_input(m, v, files)) {
-      std::cerr << describe(*e) << '\n';
-      return 2;
-    }
+    if (auto e = read_input(m, v, files)) return {2, describe(*e)};
     if (m.GRPTYP == 1) {
       water_stage(m, v);
     } else {
@@ -86,18 +82,21 @@ int run_kaprino(const std::string& folder) {
     }
     run_end(m, v);
   } catch (const RunStop&) {
-    std::cerr << "run stopped: see KAPRINO.lst\n";
-    return 1;
+    return {1, "run stopped: see KAPRINO.lst"};
   } catch (const DegenerateGeometry& d) {
     m.LSTFILE.line("Degenerate geometry in " + d.routine);
     m.LSTFILE.line("Check your data");
-    std::cerr << "run stopped: see KAPRINO.lst\n";
-    return 1;
+    return {1, "run stopped: see KAPRINO.lst"};
   } catch (const OutputError& e) {
-    std::cerr << in_folder(folder, e.file) << ": the hydrogen atom file " << e.reason << '\n';
-    return 2;
+    return {2, in_folder(folder, e.file) + ": the hydrogen atom file " + e.reason};
   }
-  return 0;
+  return {0, ""};
+}
+
+int run_kaprino(const std::string& folder) {
+  const RunOutcome outcome = run_classic(folder);
+  if (!outcome.message.empty()) std::cerr << outcome.message << '\n';
+  return outcome.status;
 }
 
 }  // namespace kaprino

@@ -20,6 +20,16 @@ ReadResult read_input(Model& m, RunValues& v, RunFiles& files);
 // when several runs go on at once in one process.
 float cpu_seconds();
 
+// How a run ended: its exit status and the line it has for standard error
+// (empty after the normal end).
+struct RunOutcome {
+  int status = 0;
+  std::string message;
+};
+
+// The whole run in `folder`, writing nothing to standard error.
+RunOutcome run_classic(const std::string& folder);
+
 // The whole run in `folder` (the working directory by default). Returns the exit status: 0 after
 // the normal end, 1 after a stop with a message in the listing (standard
 // error gets "run stopped: see KAPRINO.lst"), 2 after an input error (its

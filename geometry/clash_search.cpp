@@ -4,11 +4,15 @@
 
 #include <cmath>  // for std::fabs, std::sqrt
 
-#include "geometry/operations.hpp"
+#include "geometry/operation_window.hpp"
+#include "geometry/search_mode.hpp"
 
 namespace kaprino {
 
 namespace {
+
+// Closest approach of an image to the trial hydrogen.
+constexpr float kClashDistance = 2.4f;
 
 bool same_position(const Vec3& a, const Vec3& b) {
   return std::fabs(a[0] - b[0]) <= 1e-4f && std::fabs(a[1] - b[1]) <= 1e-4f && std::fabs(a[2] - b[2]) <= 1e-4f;
@@ -28,11 +32,21 @@ void DST1(const Model& m, const Vec3& H, const Vec3& X, const Vec3& A, const IMa
   // when only the oblique terms bring it there.
   S = metric_square(m, d, S);
   if (S <= 0.01f) return;
-  if (std::sqrt(S) < 2.4f) hit = 1;
+  if (std::sqrt(S) < kClashDistance) hit = 1;
 }
 
 void TRS1(const Model& m, const Vec3& H, const Vec3& X, const Vec3& A, int& hit) {
-  for_each_operation(m, [&](const IMat3& R, const Vec3& v) { DST1(m, H, X, A, R, v, hit); });
+  if (search_mode() == SearchMode::exhaustive) {
+    for_each_operation(m, [&](const IMat3& R, const Vec3& v) { DST1(m, H, X, A, R, v, hit); });
+    return;
+  }
+  // The flag is all the search gives, and it stays set: once it is set no
+  // further image can change anything.
+  if (hit == 1) return;
+  const SearchReach reach = metric_reach(m, H, kClashDistance);
+  for_each_operation_within(m, X, reach, [&](const IMat3& R, const Vec3& v) {
+    if (hit != 1) DST1(m, H, X, A, R, v, hit);
+  });
 }
 
 }  // namespace kaprino

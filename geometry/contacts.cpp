@@ -4,9 +4,12 @@
 #include "geometry/contacts.hpp"
 
 #include <cmath>  // for std::fabs, std::sqrt
+#include <string_view>
+#include <unordered_map>
 
 #include "geometry/cell.hpp"
-#include "geometry/operations.hpp"
+#include "geometry/operation_window.hpp"
+#include "geometry/search_mode.hpp"
 #include "geometry/symmetry.hpp"
 #include "model/text.hpp"
 
@@ -39,7 +42,7 @@ void DSTCHB(Model& m, float radius, const std::string& LAB, const IMat3& M, cons
   const std::string label = fixed(LAB, 6);
   for (int c = 0; c < cs.NCON(); ++c) {
     const std::size_t k = static_cast<std::size_t>(c);
-    if (cs.CONLAB[k] == label && within(Y, cs.CONXF[k], 1e-12f)) return;
+    if (within(Y, cs.CONXF[k], 1e-12f) && cs.CONLAB[k] == label) return;
   }
 
   if (cs.NCON() + 1 > kMaxContacts) {
@@ -52,8 +55,23 @@ void DSTCHB(Model& m, float radius, const std::string& LAB, const IMat3& M, cons
   cs.CONXF.push_back(Y);
 }
 
+namespace {
+
+// DISCON through the operations within reach of XC; an unbounded reach
+// visits every operation.
+void discon_within(Model& m, const std::string& LAB, float radius, const SearchReach& reach, ContactSet& cs) {
+  for_each_operation_within(m, m.XQ, reach, [&](const IMat3& M, const Vec3& V) { DSTCHB(m, radius, LAB, M, V, cs); });
+}
+
+// The reach of the contact radius around XC in the current search mode.
+SearchReach contact_reach(const Model& m, float radius) {
+  return search_mode() == SearchMode::windowed ? metric_reach(m, m.XC, radius) : SearchReach{};
+}
+
+}  // namespace
+
 void DISCON(Model& m, const std::string& LAB, float radius, ContactSet& cs) {
-  for_each_operation(m, [&](const IMat3& M, const Vec3& V) { DSTCHB(m, radius, LAB, M, V, cs); });
+  discon_within(m, LAB, radius, contact_reach(m, radius), cs);
 }
 
 void INTERC(Model& m, int NATOM, float radius, char LATSYM, const std::vector<std::string>& labels, ContactSet& cs) {
@@ -62,15 +80,17 @@ void INTERC(Model& m, int NATOM, float radius, char LATSYM, const std::vector<st
     const std::string wanted = fixed(requested, 6);
     for (int i = 1; i <= NATOM; ++i) {
       if (m.ATLAB[static_cast<std::size_t>(i)] != wanted) continue;
+      m.XC = m.XF[static_cast<std::size_t>(i)];
+      const SearchReach reach = contact_reach(m, radius);  // the centre stays while the candidates change
       for (int j = 1; j <= NATOM; ++j) {
         const std::size_t row = static_cast<std::size_t>(j);
         m.XC = m.XF[static_cast<std::size_t>(i)];
         m.XQ = m.XF[row];
         m.SHIFT = Vec3{};
-        DISCON(m, m.ATLAB[row], radius, cs);
+        discon_within(m, m.ATLAB[row], radius, reach, cs);
         for (int k = 1; k <= m.NCENT; ++k) {
           m.SHIFT = m.CENT[static_cast<std::size_t>(k)];
-          DISCON(m, m.ATLAB[row], radius, cs);
+          discon_within(m, m.ATLAB[row], radius, reach, cs);
         }
       }
     }
@@ -83,7 +103,7 @@ void ELIMRA(ContactSet& cs) {
   for (int i = 0; i < n - 1; ++i) {
     for (int j = i + 1; j < n; ++j) {
       const std::size_t a = static_cast<std::size_t>(i), b = static_cast<std::size_t>(j);
-      if (cs.CONLAB[a] == cs.CONLAB[b] && within(cs.CONXF[a], cs.CONXF[b], 1e-4f)) {
+      if (within(cs.CONXF[a], cs.CONXF[b], 1e-4f) && cs.CONLAB[a] == cs.CONLAB[b]) {
         cs.CONLAB[b] = blank;
         cs.CONXF[b] = Vec3{};
       }
@@ -112,14 +132,12 @@ void CONTACT(Model& m, char LATSYM, int NATOM, const std::vector<std::string>& l
   const std::size_t n = static_cast<std::size_t>(cs.NCON());
   cs.CONXO.assign(n, Vec3{});
   cs.CONQ.assign(n, 0.0f);
+  // The first atom of each label, looked up once rather than per contact.
+  std::unordered_map<std::string_view, int> first_atom;
+  for (int i = 1; i <= NATOM; ++i) first_atom.emplace(m.ATLAB[static_cast<std::size_t>(i)], i);
   for (std::size_t c = 0; c < n; ++c) {
-    int atom = 0;
-    for (int i = 1; i <= NATOM; ++i) {
-      if (m.ATLAB[static_cast<std::size_t>(i)] == cs.CONLAB[c]) {
-        atom = i;
-        break;
-      }
-    }
+    const auto found = first_atom.find(cs.CONLAB[c]);
+    const int atom = found == first_atom.end() ? 0 : found->second;
     if (atom == 0) {
       m.LSTFILE.line("There is some error in the atom labels");
       return;

@@ -4,8 +4,9 @@
 
 #include <cmath>  // for std::fabs, std::sqrt
 
-#include "geometry/operations.hpp"
 #include "geometry/labels.hpp"
+#include "geometry/operation_window.hpp"
+#include "geometry/search_mode.hpp"
 #include "geometry/symmetry.hpp"
 #include "model/text.hpp"
 
@@ -14,12 +15,15 @@ namespace kaprino {
 namespace {
 
 // Hydrogen-bond acceptor windows: O, N and F up to 3.5 angstrom, the larger
-// Cl, S, Br and I up to 3.8 angstrom, both limits excluded.
-bool in_acceptor_window(const std::string& SP, float D) {
-  if (SP == "O " || SP == "N " || SP == "F ") return D < 3.5f;
-  if (SP == "CL" || SP == "S " || SP == "BR" || SP == "I ") return D < 3.8f;
-  return false;
+// Cl, S, Br and I up to 3.8 angstrom, both limits excluded; 0 for a species
+// that is no acceptor.
+float acceptor_window(const std::string& SP) {
+  if (SP == "O " || SP == "N " || SP == "F ") return 3.5f;
+  if (SP == "CL" || SP == "S " || SP == "BR" || SP == "I ") return 3.8f;
+  return 0.0f;
 }
+
+bool in_acceptor_window(const std::string& SP, float D) { return D < acceptor_window(SP); }
 
 // The label of an image: the first blank of the six characters becomes a
 // double quote (O1 -> O1"), marking an atom that is not at its own position.
@@ -30,17 +34,11 @@ std::string image_label(const std::string& label) {
   return out;
 }
 
-}  // namespace
-
-void DSTN(Model& m, int ISPEC, const IMat3& R, const Vec3& T, const std::string& LAB, std::vector<Image>& images) {
+// The tests of DSTN after the species: the image R XQ + T of the candidate
+// of species SP is appended when it is an acceptor within its window.
+void test_acceptor_image(Model& m, const std::string& SP, const IMat3& R, const Vec3& T, const std::string& LAB,
+                         std::vector<Image>& images) {
   const Vec3 Y = image_of(R, T, m.XQ);
-
-  // The species is derived for every image examined, before any test: with
-  // a species list that does not know the label, its message comes once per
-  // image.
-  std::string SP;
-  int ierr = 0;
-  LABL(m.LSTFILE, fixed(LAB, 6), ISPEC, m.NSPEC, m.SPECTAB, SP, ierr);
 
   // The candidate itself: the identity, or an operation that leaves an atom
   // on a special position in place.
@@ -62,8 +60,41 @@ void DSTN(Model& m, int ISPEC, const IMat3& R, const Vec3& T, const std::string&
   images.push_back(image);
 }
 
+}  // namespace
+
+void DSTN(Model& m, int ISPEC, const IMat3& R, const Vec3& T, const std::string& LAB, std::vector<Image>& images) {
+  // The species is derived for every image examined, before any test: with
+  // a species list that does not know the label, its message comes once per
+  // image.
+  std::string SP;
+  int ierr = 0;
+  LABL(m.LSTFILE, fixed(LAB, 6), ISPEC, m.NSPEC, m.SPECTAB, SP, ierr);
+  test_acceptor_image(m, SP, R, T, LAB, images);
+}
+
 void TRSL(Model& m, int ISPEC, const std::string& LAB, std::vector<Image>& images) {
-  for_each_operation(m, [&](const IMat3& R, const Vec3& T) { DSTN(m, ISPEC, R, T, LAB, images); });
+  if (search_mode() == SearchMode::exhaustive) {
+    for_each_operation(m, [&](const IMat3& R, const Vec3& T) { DSTN(m, ISPEC, R, T, LAB, images); });
+    return;
+  }
+  // Every image examined derives the same species from the same label, and
+  // writes the same message when the species list does not know it: the
+  // species is derived once and the message repeated for each image.
+  const long long examined = operation_count(m);
+  if (examined == 0) return;
+  const std::string label = fixed(LAB, 6);
+  std::string SP;
+  int ierr = 0;
+  LABL(m.LSTFILE, label, ISPEC, m.NSPEC, m.SPECTAB, SP, ierr);
+  if (ierr != 0)
+    for (long long k = 1; k < examined; ++k) LABL(m.LSTFILE, label, ISPEC, m.NSPEC, m.SPECTAB, SP, ierr);
+
+  // Only acceptors are listed, and only within their window.
+  const float window = acceptor_window(SP);
+  if (window == 0.0f) return;
+  const SearchReach reach = metric_reach(m, m.XC, window);
+  for_each_operation_within(m, m.XQ, reach,
+                            [&](const IMat3& R, const Vec3& T) { test_acceptor_image(m, SP, R, T, LAB, images); });
 }
 
 void search_acceptor_images(Model& m, int ISPEC, char LATSYM, int NATOM, int IO, std::vector<Image>& images) {

@@ -36,6 +36,14 @@ void for_each_operation(const Model& m, Visit&& visit) {
   }
 }
 
+// The number of operations for_each_operation visits: NSYM x (2 NCELL + 1)^3,
+// twice that when ICENTR is -1.
+inline long long operation_count(const Model& m) {
+  const long long side = m.NCELL < 0 ? 0 : 2LL * m.NCELL + 1;
+  const long long per_operator = side * side * side * (m.ICENTR == -1 ? 2 : 1);
+  return m.NSYM < 0 ? 0 : m.NSYM * per_operator;
+}
+
 // The image R x + V: each row accumulated from zero over x, y, z, then V added.
 inline Vec3 image_of(const IMat3& R, const Vec3& V, const Vec3& x) {
   Vec3 y{};

@@ -5,7 +5,8 @@
 #include <cmath>  // for std::sqrt
 
 #include "geometry/cell.hpp"
-#include "geometry/operations.hpp"
+#include "geometry/operation_window.hpp"
+#include "geometry/search_mode.hpp"
 #include "geometry/symmetry.hpp"
 #include "hbond/hbond_parameters.hpp"
 #include "model/fortran_format.hpp"
@@ -13,6 +14,10 @@
 
 namespace kaprino {
 namespace {
+
+// The window of the plain H to acceptor-image distance, both ends included.
+constexpr float kShortestContact = 1.5f;
+constexpr float kLongestContact = 4.0f;
 
 bool is_acceptor(const std::string& sp) {
   return sp == "O " || sp == "N " || sp == "F " || sp == "CL" || sp == "BR" || sp == "I " || sp == "S ";
@@ -47,23 +52,28 @@ void HDRB(Model& m, int NATOM, const std::vector<DonorPair>& HDLIST) {
     const std::string donor_lab = fixed(m.ATLAB[static_cast<std::size_t>(donor)], 6);
     const std::string h_lab = fixed(m.ATLAB[static_cast<std::size_t>(h)], 6);
 
+    // Only images within the first distance test of the H can give a bond;
+    // an unbounded reach visits every operation.
+    const SearchReach reach =
+        search_mode() == SearchMode::windowed ? cartesian_reach(m, xh, kLongestContact) : SearchReach{};
+
     for (int a = 1; a <= NATOM; ++a) {
       const auto ia = static_cast<std::size_t>(a);
-      const std::string acceptor_sp = m.ATSPEC[ia];
+      const std::string& acceptor_sp = m.ATSPEC[ia];
       if (!is_acceptor(acceptor_sp)) continue;
       const Vec3 xf = m.XF[ia];
       const std::string acceptor_lab = fixed(m.ATLAB[ia], 6);
 
       // Every image is listed as often as it is generated: the identity and
       // repeated images included.
-      for_each_operation(m, [&](const IMat3& M, const Vec3& V) {
+      const auto test_image = [&](const IMat3& M, const Vec3& V) {
         const Vec3 y = image_of(M, V, xf);
         const Vec3 z = to_cartesian(m, y);
         const float dx = xh[0] - z[0], dy = xh[1] - z[1], dz = xh[2] - z[2];
         const float d = std::sqrt((dx * dx + dy * dy) + dz * dz);
         // First the plain H to image distance: this also drops the donor
         // itself, about 1 angstrom from its H.
-        if (!(d >= 1.5f && d <= 4.0f)) return;
+        if (!(d >= kShortestContact && d <= kLongestContact)) return;
 
         float F = 0.0f;
         HBGEOM g;
@@ -77,7 +87,8 @@ void HDRB(Model& m, int NATOM, const std::vector<DonorPair>& HDLIST) {
                        fmt_f(g.ang[2], 7, 2) + blanks(1));
         m.LSTFILE.line(acceptor_lab + "at " + listing_operator_text(EQPDEC(M, V)));
         m.LSTFILE.line("");
-      });
+      };
+      for_each_operation_within(m, xf, reach, test_image);
     }
   }
 }

@@ -70,36 +70,44 @@ void EnvironmentList::ensure(int n) {
   ENVXO.resize(size, Vec3{});
 }
 
+PairPotential pair_potential(std::string_view S1, std::string_view S2) {
+  PairPotential p;
+  const int k1 = potential_row(S1);
+  if (k1 < 0) return p;
+  const int k2 = potential_row(S2);
+  if (k2 < 0) return p;
+  p.found = true;
+  const auto i1 = static_cast<std::size_t>(k1);
+  const auto i2 = static_cast<std::size_t>(k2);
+  if (k1 == k2) {
+    p.A = POTA[i1];
+    p.B = POTB[i1];
+    p.C = POTC[i1];
+  } else {
+    p.A = std::sqrt(POTA[i1] * POTA[i2]);
+    p.B = (POTB[i1] + POTB[i2]) / 2.0f;
+    p.C = std::sqrt(POTC[i1] * POTC[i2]);
+  }
+  // The repulsive r^-12 term scales with the C values; 29 is C of hydrogen.
+  p.D = (POTC[i1] + POTC[i2]) / POTC[0];
+  return p;
+}
+
+float pair_energy(const PairPotential& p, float R) {
+  const float r6 = power_by_products(R, 6);
+  const float r12 = power_by_products(R, 12);
+  return (p.A * std::exp(-p.B * R) - p.C / r6) + p.D / r12;
+}
+
 void ENERPOT(std::string_view S1, std::string_view S2, float R, float& E, int& IERR) {
   if (!(R > 0.0f)) return;
-  const int k1 = potential_row(S1);
-  if (k1 < 0) {
-    IERR = 1;
-    return;
-  }
-  const int k2 = potential_row(S2);
-  if (k2 < 0) {
+  const PairPotential p = pair_potential(S1, S2);
+  if (!p.found) {
     IERR = 1;
     return;
   }
   IERR = 0;
-  const auto i1 = static_cast<std::size_t>(k1);
-  const auto i2 = static_cast<std::size_t>(k2);
-  float A, B, C;
-  if (k1 == k2) {
-    A = POTA[i1];
-    B = POTB[i1];
-    C = POTC[i1];
-  } else {
-    A = std::sqrt(POTA[i1] * POTA[i2]);
-    B = (POTB[i1] + POTB[i2]) / 2.0f;
-    C = std::sqrt(POTC[i1] * POTC[i2]);
-  }
-  // The repulsive r^-12 term scales with the C values; 29 is C of hydrogen.
-  const float D = (POTC[i1] + POTC[i2]) / POTC[0];
-  const float r6 = power_by_products(R, 6);
-  const float r12 = power_by_products(R, 12);
-  E = (A * std::exp(-B * R) - C / r6) + D / r12;
+  E = pair_energy(p, R);
 }
 
 bool is_penalty_acceptor(std::string_view code) {

@@ -32,6 +32,17 @@ struct EnvironmentList {
   void ensure(int n);
 };
 
+// The parameters of the pair potential of two species; found is false when
+// either code is not in the table.
+struct PairPotential {
+  bool found = false;
+  float A = 0.0f, B = 0.0f, C = 0.0f, D = 0.0f;
+};
+PairPotential pair_potential(std::string_view S1, std::string_view S2);
+
+// (A exp(-B R) - C / R^6) + D / R^12, the powers as repeated products.
+float pair_energy(const PairPotential& p, float R);
+
 // Pair energy (kcal/mol) of species S1 and S2 at distance R (angstrom) from
 // the 14-species parameter table; mixed pairs take the geometric mean of A
 // and C and the mean of B. IERR = 1 when either code is not in the table

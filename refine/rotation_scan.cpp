@@ -6,10 +6,12 @@
 
 #include "geometry/cell.hpp"
 #include "geometry/labels.hpp"
+#include "geometry/search_mode.hpp"
 #include "geometry/vector_geometry.hpp"
 #include "model/fortran_format.hpp"
 #include "model/run_stop.hpp"
 #include "model/text.hpp"
+#include "refine/energy_pairs.hpp"
 
 namespace kaprino {
 
@@ -170,32 +172,52 @@ void ROTH(Model& m, int ISPEC, char LATSYM, int& NATOM, float HBFAC, const std::
          m.ATSPEC[static_cast<std::size_t>(i)], ierr);
   }
 
-  const float E0 = ENERMOL(m, HBFAC, frg, frg.FRGXO, env);
-
   DMat3 B{};
   std::vector<Vec3> local;
   Vec3 X1{};
   NEWCOO(frg.NFRG, frg.FRGXO, B, local, X1);
 
-  // The angle grows by repeated single-precision addition, so the points lie
-  // within 0.0001 degree of the multiples of 5 and the last is 179.99994.
-  ProfileTables& prof = scan.profile;
-  prof.NPROF = 0;
-  std::vector<Vec3> trial;
+  // The trial positions. The angle grows by repeated single-precision
+  // addition, so the points lie within 0.0001 degree of the multiples of 5
+  // and the last is 179.99994.
+  std::vector<float> angles;
+  std::vector<std::vector<Vec3>> trials;
   const float step = 5.0f * kRadiansPerDegree;
   const float last = 180.0f * kRadiansPerDegree;
   float theta = -180.0f * kRadiansPerDegree;
   do {
-    ROTCOO(frg.NFRG, local, theta, B, trial, X1);
+    trials.emplace_back();
+    ROTCOO(frg.NFRG, local, theta, B, trials.back(), X1);
+    angles.push_back(theta);
+    theta = theta + step;
+  } while (theta <= last && static_cast<int>(angles.size()) < ProfileTables::kCapacity);
+
+  // The energy of the start and of every trial position. The windowed scan
+  // sums only the pairs that can come within the cut-off somewhere on the
+  // turn, which gives the same sums.
+  const bool windowed = search_mode() == SearchMode::windowed;
+  EnergyPairs pairs;
+  if (windowed) {
+    trials.push_back(frg.FRGXO);
+    pairs = pairs_within_reach(m, frg, env, trials);
+    trials.pop_back();
+  }
+  const auto energy = [&](const std::vector<Vec3>& X) {
+    return windowed ? ENERMOL(HBFAC, X, env, pairs) : ENERMOL(m, HBFAC, frg, X, env);
+  };
+  const float E0 = energy(frg.FRGXO);
+
+  ProfileTables& prof = scan.profile;
+  prof.NPROF = 0;
+  for (std::size_t k = 0; k < trials.size(); ++k) {
     ++prof.NPROF;
-    const float E = ENERMOL(m, HBFAC, frg, trial, env);
+    const float E = energy(trials[k]);
     const auto p = static_cast<std::size_t>(prof.NPROF);
-    prof.PROFX[p] = theta / kRadiansPerDegree;
+    prof.PROFX[p] = angles[k] / kRadiansPerDegree;
     float y = kKcalToKJ * E - kKcalToKJ * E0;
     if (y > kProfileCap) y = kProfileCap;
     prof.PROFY[p] = y;
-    theta = theta + step;
-  } while (theta <= last && prof.NPROF < ProfileTables::kCapacity);
+  }
 }
 
 void ROTFRG(Listing& lst, const std::array<Vec3, 3>& P, float THETA, std::array<Vec3, 3>& turned) {

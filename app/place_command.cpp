@@ -1,0 +1,72 @@
+// kaprino place STRUCTURE... [-o DIR]: the hydrogens of each structure
+// placed, the merged CIF or .res, the report and summary.json written.
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+#include <map>
+
+#include "app/commands.hpp"
+#include "crystal/file_error.hpp"
+#include "io/run_files.hpp"  // for in_folder
+#include "io/summary_table.hpp"
+#include "pipeline/place.hpp"
+
+namespace kaprino {
+
+namespace {
+
+PlaceOptions place_options;
+
+int run_place(CLI::App&) {
+  std::vector<StructureResult> results;
+  try {
+    if (structure_files(place_options.inputs).empty()) {
+      std::cerr << "kaprino place: no structure file found in the arguments\n";
+      return 2;
+    }
+    results = place_batch(place_options, std::cout);
+  } catch (const FileError& e) {
+    std::cerr << e.describe() << '\n';
+    return 2;
+  } catch (const std::exception& e) {
+    std::cerr << "kaprino place: " << e.what() << '\n';
+    return 2;
+  }
+  int failed = 0;
+  for (const StructureResult& r : results) {
+    if (!r.error.empty()) {
+      ++failed;
+      continue;
+    }
+    if (results.size() == 1) std::cout << '\n' << summary_table(r);
+    std::cout << r.name << ":";
+    for (const std::string& out : r.outputs) std::cout << ' ' << out;
+    std::cout << '\n';
+  }
+  std::cout << "Summary of all structures: " << in_folder(place_options.out_dir, "summary.json") << '\n';
+  if (failed > 0) std::cerr << failed << " of " << results.size() << " structures failed\n";
+  return failed == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+Command add_place_command(CLI::App& app) {
+  CLI::App* cmd = app.add_subcommand(
+      "place",
+      "Place the hydrogens of hydroxyl groups and water molecules of each structure (CIF or SHELX .res/.ins;\n"
+      "a folder of them, or a .txt list file naming one per line). Writes DIR/<name>/<name>-h.cif (or -h.res)\n"
+      "with the new hydrogens, DIR/<name>/report.html, the classic runs' folders DIR/<name>/hydroxyl and\n"
+      "DIR/<name>/water with their listings, and DIR/summary.json.");
+  cmd->add_option("structures", place_options.inputs, "Structure files, folders or list files")->required();
+  cmd->add_option("-o,--output", place_options.out_dir, "Output folder")->capture_default_str();
+  const std::map<std::string, Method> methods{{"network", Method::network}, {"seed", Method::seed}};
+  cmd->add_option("--method", place_options.method,
+                  "Method whose hydrogens are written: network (hydrogen-bond network, default) or seed\n"
+                  "(geometric start and energy-profile refinement); the report shows both")
+      ->transform(CLI::CheckedTransformer(methods, CLI::ignore_case));
+  cmd->add_option("-j,--jobs", place_options.jobs, "Structures placed at once (default: one per core)");
+  add_prep_options(*cmd, place_options.prep);
+  return Command{cmd, run_place};
+}
+
+}  // namespace kaprino

@@ -1,0 +1,277 @@
+// The two input files of a classic run: read from an example, written back,
+// grown into a supercell.
+#include "bench/classic_input.hpp"
+
+#include <cmath>    // for std::lround, std::fabs
+#include <cstdio>   // for std::snprintf
+#include <cstdlib>  // for std::abs
+#include <fstream>
+#include <map>
+#include <numeric>  // for std::gcd
+#include <sstream>
+#include <stdexcept>
+
+#include "geometry/symmetry.hpp"  // for DECEQP, the decoding the program itself uses
+
+namespace kaprino::bench {
+
+namespace {
+
+std::vector<std::string> lines_of_file(const std::string& path) {
+  std::ifstream in(path);
+  if (!in) throw std::runtime_error("cannot read " + path);
+  std::vector<std::string> lines;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+std::vector<std::string> tokens_of(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<std::string> out;
+  std::string token;
+  while (in >> token) out.push_back(token);
+  return out;
+}
+
+std::string trimmed(const std::string& s) {
+  const auto b = s.find_first_not_of(' ');
+  if (b == std::string::npos) return "";
+  return s.substr(b, s.find_last_not_of(' ') - b + 1);
+}
+
+// Columns first..last (from 1) of a fixed-column record.
+std::string columns(const std::string& line, std::size_t first, std::size_t last) {
+  if (line.size() < first) return "";
+  return line.substr(first - 1, last - first + 1);
+}
+
+std::string format(const char* pattern, double value) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, pattern, value);
+  return buffer;
+}
+
+// A translation p / q as the symmetry-text decoder reads it: a sign, one
+// digit 1 to 6, then divisions by digits 2 to 6 ("5/6/2" is 5/12). Empty
+// when it cannot be written so.
+std::string fraction_text(long p, long q) {
+  if (p == 0) return "";
+  const long g = std::gcd(std::abs(p), q);
+  const long num = std::abs(p) / g, den = q / g;
+  for (long a = 1; a <= 6; ++a) {
+    if ((a * den) % num != 0) continue;
+    long rest = a * den / num;
+    std::string text = std::string(p < 0 ? "-" : "+") + std::to_string(a);
+    for (long d = 6; d >= 2 && rest > 1; --d)
+      while (rest > 1 && rest % d == 0) {
+        text += "/" + std::to_string(d);
+        rest /= d;
+      }
+    if (rest == 1) return text;
+  }
+  return "";
+}
+
+using Twelfths = std::array<long, 3>;
+
+// The centring translations of a lattice, in twelfths.
+std::vector<Twelfths> centrings(char lattice) {
+  switch (lattice) {
+    case 'P': return {};
+    case 'A': return {{0, 6, 6}};
+    case 'B': return {{6, 0, 6}};
+    case 'C': return {{6, 6, 0}};
+    case 'I': return {{6, 6, 6}};
+    case 'R': return {{4, 8, 8}, {8, 4, 4}};
+    default: return {{0, 6, 6}, {6, 0, 6}, {6, 6, 0}};
+  }
+}
+
+// The text of x' = M x + t / (12 n), one component after the other; the
+// translation of a component may be moved by whole cells of the original
+// lattice (a translation of the supercell's atoms onto each other) to be
+// written with the decoder's digits.
+std::string operator_text(const IMat3& M, const Twelfths& t, int n) {
+  std::string text;
+  const char* letters = "XYZ";
+  for (int r = 0; r < 3; ++r) {
+    if (r > 0) text += ",";
+    std::string row;
+    for (int c = 0; c < 3; ++c) {
+      if (M[r][c] == 0) continue;
+      if (M[r][c] < 0) row += "-";
+      else if (!row.empty()) row += "+";
+      row += letters[c];
+    }
+    const long q = 12L * n;
+    std::string translation;
+    bool written = t[r] == 0;
+    for (long shift = 0; !written && shift < n; ++shift) {
+      for (long p : {t[r] - 12 * shift, t[r] + 12 * shift}) {
+        translation = fraction_text(p, q);
+        if (!translation.empty()) {
+          written = true;
+          break;
+        }
+      }
+    }
+    if (!written) throw std::runtime_error("a translation cannot be written as a symmetry text");
+    text += row + translation;
+  }
+  if (text.size() > 20) throw std::runtime_error("operator text longer than 20 characters: " + text);
+  return text;
+}
+
+}  // namespace
+
+ClassicInput read_example(const std::string& folder) {
+  const auto lumox = lines_of_file(folder + "/lumox.input");
+  const auto charges = lines_of_file(folder + "/charges.input");
+  ClassicInput in;
+  if (lumox.size() < 4) throw std::runtime_error(folder + ": structure file too short");
+  in.title = lumox[0];
+  in.lattice = lumox[1].empty() ? 'P' : lumox[1][0];
+  const auto control = tokens_of(lumox[2]);
+  if (control.size() < 20) throw std::runtime_error(folder + ": control record not on one line");
+  for (int k = 3; k <= 8; ++k)
+    if (std::stoi(control[static_cast<std::size_t>(k)]) != 0) throw std::runtime_error(folder + ": passed-over blocks");
+  if (control[9] != "4" || control[10] != "0") throw std::runtime_error(folder + ": not the fixed layout without species");
+  const int natom = std::stoi(control[0]);
+  const auto cell = tokens_of(lumox[3]);
+  if (cell.size() < 12) throw std::runtime_error(folder + ": cell not on one line");
+  in.cell = {std::stod(cell[0]), std::stod(cell[1]), std::stod(cell[2]),
+             std::stod(cell[6]), std::stod(cell[7]), std::stod(cell[8])};
+  std::size_t line = 4;
+  std::map<std::string, std::size_t> row_of;
+  for (int i = 0; i < natom; ++i, ++line) {
+    const std::string& record = lumox.at(line);
+    InputAtom atom;
+    atom.label = trimmed(columns(record, 8, 13));
+    atom.xf = {std::stod(columns(record, 16, 23)), std::stod(columns(record, 24, 31)),
+               std::stod(columns(record, 32, 39))};
+    row_of.emplace(atom.label, in.atoms.size());
+    in.atoms.push_back(atom);
+  }
+  const auto symmetry = tokens_of(lumox.at(line++));
+  in.ICENTR = std::stoi(symmetry.at(0));
+  const int texts = std::stoi(symmetry.at(1));
+  in.NCELL = std::stoi(symmetry.at(2));
+  for (int k = 0; k < texts; ++k) in.operators.push_back(trimmed(columns(lumox.at(line++), 1, 20)));
+
+  const auto head = tokens_of(charges.at(0));
+  const int ngrp = std::stoi(head.at(0));
+  in.HBFAC = std::stod(head.at(1));
+  in.DOH = std::stod(head.at(2));
+  in.GRPTYP = std::stoi(head.at(3));
+  for (int g = 0; g < ngrp; ++g) {
+    const auto group = tokens_of(charges.at(static_cast<std::size_t>(g) + 1));
+    in.groups.push_back(group.at(0));
+    in.group_charge = std::stod(group.at(1));
+  }
+  for (std::size_t k = static_cast<std::size_t>(ngrp) + 1; k < charges.size(); ++k) {
+    const auto record = tokens_of(charges[k]);
+    if (record.size() < 2) continue;
+    const auto it = row_of.find(record[0]);
+    if (it == row_of.end()) throw std::runtime_error(folder + ": charge of an unknown atom " + record[0]);
+    in.atoms[it->second].charge = std::stod(record[1]);
+  }
+  return in;
+}
+
+void write_input(const ClassicInput& in, const std::string& folder) {
+  std::ofstream lumox(folder + "/lumox.input");
+  lumox << in.title << '\n' << in.lattice << '\n';
+  lumox << in.atoms.size() << " 0.0 0.0 0 0 0 0 0 0 4 " << (in.species.empty() ? 0 : 1) << " 0 0 0 0 0 0 0 0 0\n";
+  if (!in.species.empty()) {
+    lumox << in.species.size() << " 0.0 0.0\n";
+    for (const std::string& s : in.species) lumox << s << " 0.0 ";
+    lumox << '\n';
+  }
+  lumox << format("%.4f", in.cell[0]) << ' ' << format("%.4f", in.cell[1]) << ' ' << format("%.4f", in.cell[2])
+        << " 0.0 0.0 0.0 " << format("%.3f", in.cell[3]) << ' ' << format("%.3f", in.cell[4]) << ' '
+        << format("%.3f", in.cell[5]) << " 0.0 0.0 0.0\n";
+  for (const InputAtom& a : in.atoms) {
+    char record[96];
+    std::snprintf(record, sizeof record, "       %-6s  %8.5f%8.5f%8.5f", a.label.c_str(), a.xf[0], a.xf[1], a.xf[2]);
+    lumox << record << '\n';
+  }
+  lumox << in.ICENTR << ' ' << in.operators.size() << ' ' << in.NCELL << '\n';
+  for (const std::string& text : in.operators) lumox << text << '\n';
+
+  std::ofstream charges(folder + "/charges.input");
+  charges << in.groups.size() << ' ' << format("%.2f", in.HBFAC) << ' ' << format("%.3f", in.DOH) << ' '
+          << in.GRPTYP << " 2\n";
+  for (const std::string& g : in.groups) {
+    char record[64];
+    std::snprintf(record, sizeof record, "%-8s %.4f", g.c_str(), in.group_charge);
+    charges << record << '\n';
+  }
+  for (const InputAtom& a : in.atoms) {
+    char record[64];
+    std::snprintf(record, sizeof record, "%-8s %.4f", a.label.c_str(), a.charge);
+    charges << record << '\n';
+  }
+}
+
+ClassicInput supercell(const ClassicInput& in, int n, int NCELL) {
+  ClassicInput out = in;
+  out.title = in.title + " " + std::to_string(n) + "x" + std::to_string(n) + "x" + std::to_string(n);
+  out.lattice = 'P';
+  out.NCELL = NCELL;
+  for (int k = 0; k < 3; ++k) out.cell[static_cast<std::size_t>(k)] = in.cell[static_cast<std::size_t>(k)] * n;
+
+  // The operators with their translations in twelfths of the original cell.
+  std::vector<std::pair<IMat3, Twelfths>> operators{{IMat3{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}, Twelfths{0, 0, 0}}};
+  for (const std::string& text : in.operators) {
+    IMat3 M{};
+    Vec3 T{};
+    DECEQP(text + std::string(20 - std::min<std::size_t>(20, text.size()), ' '), M, T);
+    Twelfths t{};
+    for (int r = 0; r < 3; ++r) {
+      t[static_cast<std::size_t>(r)] = std::lround(T[static_cast<std::size_t>(r)] * 12.0);
+      if (std::fabs(T[static_cast<std::size_t>(r)] * 12.0 - static_cast<double>(t[static_cast<std::size_t>(r)])) > 1e-3)
+        throw std::runtime_error("a translation that is no multiple of 1/12: " + text);
+    }
+    operators.push_back({M, t});
+  }
+  std::vector<Twelfths> shifts{Twelfths{0, 0, 0}};
+  for (const Twelfths& c : centrings(in.lattice)) shifts.push_back(c);
+  out.operators.clear();
+  for (const Twelfths& c : shifts) {
+    for (const auto& [M, t] : operators) {
+      Twelfths sum{};
+      for (std::size_t r = 0; r < 3; ++r) sum[r] = ((t[r] + c[r]) % 12 + 12) % 12;
+      const bool identity = M == IMat3{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}} && sum == Twelfths{0, 0, 0};
+      if (!identity) out.operators.push_back(operator_text(M, sum, n));
+    }
+  }
+
+  const int copies = n * n * n;
+  const auto suffix = [&](int k) {
+    if (copies <= 26) return std::string(1, static_cast<char>('A' + k));
+    return std::string{static_cast<char>('A' + k / 26), static_cast<char>('A' + k % 26)};
+  };
+  out.atoms.clear();
+  out.groups.clear();
+  int k = 0;
+  for (int k1 = 0; k1 < n; ++k1)
+    for (int k2 = 0; k2 < n; ++k2)
+      for (int k3 = 0; k3 < n; ++k3, ++k) {
+        const std::array<int, 3> cell{k1, k2, k3};
+        for (const InputAtom& a : in.atoms) {
+          InputAtom copy = a;
+          copy.label = a.label + suffix(k);
+          if (copy.label.size() > 6) throw std::runtime_error("label longer than 6 characters: " + copy.label);
+          for (std::size_t r = 0; r < 3; ++r) copy.xf[r] = (a.xf[r] + cell[r]) / n;
+          out.atoms.push_back(copy);
+        }
+        for (const std::string& g : in.groups) out.groups.push_back(g + suffix(k));
+      }
+  return out;
+}
+
+}  // namespace kaprino::bench

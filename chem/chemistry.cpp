@@ -1,0 +1,503 @@
+// The chemistry of a structure as read: molecules, charges, oxygen roles.
+#include "chem/chemistry.hpp"
+
+#include <algorithm>  // for sort, min
+#include <cmath>      // for fabs
+#include <cstdio>     // for snprintf
+
+#include "chem/bond_orders.hpp"
+#include "chem/metal_charges.hpp"
+
+namespace kaprino {
+
+namespace {
+
+using gemmi::El;
+constexpr double kBalanced = 1e-3;  // e per cell
+
+std::string fixed(double x, int decimals) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.*f", decimals, x);
+  return buf;
+}
+
+// Oxygen held by metals only: the bond-valence sum tells a water from a
+// hydroxide or an oxide.
+enum class MetalOxygen { water, water_unsure, hydroxide, oxide };
+
+MetalOxygen classify_metal_oxygen(double bvs, int metals) {
+  if (metals == 0) return MetalOxygen::water;
+  if (bvs < 0.0) return metals <= 2 ? MetalOxygen::water : MetalOxygen::water_unsure;
+  if (bvs < 0.7) return MetalOxygen::water;
+  if (bvs < 0.95) return MetalOxygen::water_unsure;
+  if (bvs < 1.5) return MetalOxygen::hydroxide;
+  return MetalOxygen::oxide;
+}
+
+// What the geometry says about a terminal X-O without hydrogen: +1 it has
+// lost its hydrogen, -1 it is an anion's oxygen, 0 the charge balance
+// decides; and how readily it takes a proton (roughly the pKa of its acid).
+struct Evidence {
+  int verdict = 0;
+  double basicity = 0.0;
+  std::string reason;
+};
+
+struct TerminalOxygen {
+  int atom = -1;        // asymmetric-unit atom
+  int molecule = -1;
+  std::vector<int> anion_images;  // graph atoms that are its O- images
+  int images = 0;       // all its images in the molecule
+  double length = 0.0;  // X-O
+  Evidence evidence;
+};
+
+std::string bond_text(El x, double length) {
+  return std::string(gemmi::element_name(x)) + "-O " + fixed(length, 3) + " A";
+}
+
+Evidence weigh(const ChemGraph& g, int o, int x, double length, double metal_bvs, int metals) {
+  const El el = g.atoms[x].el;
+  // The carrier's other terminal oxygen atoms without hydrogen, shortest first.
+  double partner = 0.0;
+  for (const ChemLink& l : g.links[x]) {
+    if (l.atom == o || g.atoms[l.atom].el != El::O || g.degree(l.atom) != 1) continue;
+    const double d = g.bonds[l.bond].length;
+    if (partner == 0.0 || d < partner) partner = d;
+  }
+  Evidence e;
+  const std::string here = bond_text(el, length);
+  switch (el) {
+    case El::C:
+      if (partner > 0.0) {
+        e.basicity = 4.0;
+        const std::string pair = here + " beside C=O " + fixed(partner, 3) + " A";
+        if (length >= 1.295 && length - partner >= 0.07) {
+          e.verdict = 1;
+          e.reason = pair + ": carboxylic acid";
+        } else if (length < 1.285 && length - partner < 0.03) {
+          e.verdict = -1;
+          e.reason = pair + ": carboxylate";
+        } else {
+          e.reason = pair + ": carboxylate or carboxylic acid";
+        }
+      } else if (g.degree(x) >= 4) {
+        e.basicity = 16.0;
+        e.verdict = length >= 1.37 ? 1 : 0;
+        e.reason = here + (e.verdict ? ": alcohol" : " on an sp3 carbon: alcohol or alkoxide");
+      } else {
+        e.basicity = 10.0;
+        e.verdict = length >= 1.33 ? 1 : 0;
+        e.reason = here + (e.verdict ? ": phenol or enol" : ": phenolate or phenol");
+      }
+      break;
+    case El::N:
+      e.basicity = 12.0;
+      e.verdict = length >= 1.36 ? 1 : length <= 1.30 ? -1 : 0;
+      e.reason = here + (e.verdict > 0 ? ": oxime or N-hydroxy group" : e.verdict < 0 ? ": N-oxide" : ": N-OH or N-O-");
+      break;
+    case El::S:
+    case El::Se:
+    case El::Te: {
+      const double acid = el == El::S ? 1.52 : 1.68, anion = el == El::S ? 1.485 : 1.65;
+      e.basicity = el == El::S ? 1.0 : 3.0;
+      if (length >= acid && (partner == 0.0 || length - partner >= 0.05)) {
+        e.verdict = 1;
+        e.reason = here + ": " + gemmi::element_name(el) + "-OH of an acid";
+      } else if (length <= anion) {
+        e.verdict = -1;
+        e.reason = here + ": sulfonate or sulfate oxygen";
+      } else {
+        e.reason = here + ": acid or anion";
+      }
+      break;
+    }
+    case El::P:
+    case El::As: {
+      const double acid = el == El::P ? 1.555 : 1.70, anion = el == El::P ? 1.515 : 1.665;
+      e.basicity = 7.0;
+      e.verdict = length >= acid ? 1 : length <= anion ? -1 : 0;
+      e.reason = here + (e.verdict > 0 ? ": P-OH" : e.verdict < 0 ? ": phosphate oxygen" : ": P-OH or P-O-");
+      if (el == El::As) e.reason = here + (e.verdict > 0 ? ": As-OH" : e.verdict < 0 ? ": arsenate oxygen" : ": As-OH or As-O-");
+      break;
+    }
+    case El::B: {
+      e.basicity = 9.0;
+      bool organic = false;
+      for (const ChemLink& l : g.links[x]) organic = organic || g.atoms[l.atom].el == El::C;
+      e.verdict = organic ? 1 : 0;
+      e.reason = here + (organic ? ": boronic acid" : ": B-OH or borate O-");
+      break;
+    }
+    case El::Si:
+      e.basicity = 10.0;
+      e.verdict = length >= 1.63 ? 1 : 0;
+      e.reason = here + (e.verdict ? ": silanol" : ": silanol or silicate O-");
+      break;
+    case El::Cl:
+    case El::Br:
+    case El::I:
+      e.basicity = -5.0;
+      e.verdict = -1;
+      e.reason = here + ": oxygen of a halogen oxo-anion";
+      break;
+    default:
+      e.basicity = 5.0;
+      e.reason = here;
+  }
+  // Bound to metals as strongly as a hydroxyl rarely is: an alkoxide or a
+  // phenolate may bridge them.
+  if (e.verdict > 0 && (metal_bvs >= 0.5 || (metal_bvs < 0.0 && metals >= 2))) {
+    e.verdict = 0;
+    e.reason += ", but bound to metal" + std::string(metals > 1 ? "s" : "") +
+                (metal_bvs >= 0.0 ? " (bond-valence sum " + fixed(metal_bvs, 2) + ")" : "");
+  }
+  return e;
+}
+
+// The molecule's copies in the unit cell.
+double copies_in_cell(const Chemistry& chem, int molecule) {
+  const Molecule& m = chem.molecules.molecules[molecule];
+  if (m.extended) return 1.0;  // counted per atom below
+  const int atom = m.sites[0].atom;
+  int count = 0;
+  for (const SiteImage& s : m.sites) count += s.atom == atom;
+  return static_cast<double>(chem.connectivity.multiplicity[atom]) / count;
+}
+
+// Charge change of the cell when the given images of an atom gain a proton.
+double cell_change(const Chemistry& chem, const TerminalOxygen& t) {
+  if (chem.molecules.molecules[t.molecule].extended) return chem.connectivity.multiplicity[t.atom];
+  return copies_in_cell(chem, t.molecule) * static_cast<double>(t.anion_images.size());
+}
+
+void protonate(Chemistry& chem, const TerminalOxygen& t) {
+  ChemGraph& g = chem.graphs[t.molecule];
+  for (int o : t.anion_images) {
+    g.atoms[o].charge += 1;
+    g.atoms[o].missing_h = 1;
+  }
+  chem.missing_hydrogens[t.atom] = 1;
+}
+
+}  // namespace
+
+const char* role_name(OxygenRole role) {
+  switch (role) {
+    case OxygenRole::has_hydrogen: return "has its hydrogen";
+    case OxygenRole::bridging: return "bridging";
+    case OxygenRole::double_bonded: return "double-bonded";
+    case OxygenRole::anion: return "anion";
+    case OxygenRole::hydroxyl: return "hydroxyl";
+    case OxygenRole::water: return "water";
+    case OxygenRole::hydroxide: return "hydroxide";
+    case OxygenRole::oxide: return "oxide";
+  }
+  return "?";
+}
+
+std::vector<int> graph_atoms_of(const Chemistry& chem, int atom) {
+  std::vector<int> out;
+  const int mol = chem.molecules.molecule_of[atom];
+  if (mol < 0) return out;
+  const Molecule& m = chem.molecules.molecules[mol];
+  for (std::size_t k = 0; k < m.sites.size(); ++k)
+    if (m.sites[k].atom == atom) out.push_back(static_cast<int>(k));
+  return out;
+}
+
+double cell_charge(const Crystal& crystal, const Chemistry& chem) {
+  double q = 0.0;
+  for (int atom : chem.molecules.metals) q += chem.metal_charge[atom] * chem.connectivity.multiplicity[atom];
+  for (std::size_t m = 0; m < chem.graphs.size(); ++m) {
+    const ChemGraph& g = chem.graphs[m];
+    const Molecule& mol = chem.molecules.molecules[m];
+    if (mol.extended) {
+      for (std::size_t k = 0; k < g.atoms.size(); ++k)
+        q += g.atoms[k].charge * chem.connectivity.multiplicity[mol.sites[k].atom];
+    } else {
+      q += g.total_charge() * copies_in_cell(chem, static_cast<int>(m));
+    }
+  }
+  (void)crystal;
+  return q;
+}
+
+Chemistry analyse_chemistry(const Crystal& crystal, const SymmetryTable& symmetry, const ChemistryOptions& options) {
+  Chemistry chem;
+  const int n = static_cast<int>(crystal.atoms.size());
+  chem.sites = select_major_sites(crystal, symmetry);
+  chem.notes = chem.sites.warnings;
+  chem.connectivity = find_connectivity(crystal, symmetry, chem.sites.kept, options.bonds);
+  const Connectivity& con = chem.connectivity;
+  chem.notes.insert(chem.notes.end(), con.notes.begin(), con.notes.end());
+  chem.molecules = assemble_molecules(crystal, symmetry, con);
+  chem.metal_charge.assign(n, 0.0);
+  chem.missing_hydrogens.assign(n, 0);
+  auto label = [&](int atom) { return crystal.atoms[atom].label; };
+
+  // Metals bonded to each oxygen, and their bond-valence sum.
+  std::vector<std::vector<SiteImage>> metals_of(n);
+  std::vector<double> metal_bvs(n, 0.0);
+  for (int i = 0; i < n; ++i) {
+    if (!con.used[i] || crystal.atoms[i].element.elem != El::O) continue;
+    for (const Neighbour& nb : con.neighbours[i]) {
+      const El el = crystal.atoms[nb.image.atom].element.elem;
+      if (!gemmi::is_metal(el)) continue;
+      metals_of[i].push_back(nb.image);
+      const double s = metal_oxygen_bond_valence(el, nb.distance);
+      metal_bvs[i] = (s < 0.0 || metal_bvs[i] < 0.0) ? -1.0 : metal_bvs[i] + s;
+    }
+  }
+
+  // Oxygen atoms held by metals only (or by nothing): a water, a hydroxide
+  // or an oxide by their bond-valence sum; with one hydrogen present, a
+  // water lacking the other or a hydroxide.
+  std::vector<OxygenFinding> finding(n);
+  std::vector<bool> decided(n, false);
+  chem.graphs.reserve(chem.molecules.molecules.size());
+  for (const Molecule& mol : chem.molecules.molecules) {
+    ChemGraph g = chem_graph(crystal, symmetry, con, mol);
+    for (std::size_t k = 0; k < g.atoms.size(); ++k) {
+      const int atom = mol.sites[k].atom;
+      if (g.atoms[k].el != El::O) continue;
+      const int hydrogens = g.hydrogen_count(static_cast<int>(k));
+      const int heavy = static_cast<int>(g.links[k].size()) - hydrogens;
+      if (heavy > 0 || hydrogens > 1) continue;
+      OxygenFinding& f = finding[atom];
+      f.metals = metals_of[atom];
+      f.metal_bond_valence = metal_bvs[atom];
+      const std::string bvs = metal_bvs[atom] >= 0.0 ? fixed(metal_bvs[atom], 2) : "unknown";
+      const int nm = static_cast<int>(f.metals.size());
+      const std::string where = nm == 0 ? "no bonded atom" : "bound to " + std::to_string(nm) + " metal atom" +
+                                                              (nm > 1 ? "s" : "") + ", bond-valence sum " + bvs;
+      const MetalOxygen kind = classify_metal_oxygen(metal_bvs[atom], nm);
+      g.atoms[k].fixed = true;
+      if (hydrogens == 0) {
+        switch (kind) {
+          case MetalOxygen::water:
+          case MetalOxygen::water_unsure:
+            f.role = OxygenRole::water;
+            f.sure = kind == MetalOxygen::water;
+            f.reason = where + ": water" + (f.sure ? "" : " or hydroxide");
+            g.atoms[k].charge = 0;
+            g.atoms[k].missing_h = 2;
+            chem.missing_hydrogens[atom] = 2;
+            break;
+          case MetalOxygen::hydroxide:
+            f.role = OxygenRole::hydroxide;
+            f.sure = false;
+            f.reason = where + ": hydroxide (its hydrogen has no non-metal carrier to be placed from)";
+            g.atoms[k].charge = -1;
+            g.atoms[k].missing_h = 1;
+            chem.missing_hydrogens[atom] = 1;
+            break;
+          case MetalOxygen::oxide:
+            f.role = OxygenRole::oxide;
+            f.reason = where + ": oxide";
+            g.atoms[k].charge = -2;
+            break;
+        }
+      } else if (kind == MetalOxygen::water || kind == MetalOxygen::water_unsure) {
+        f.role = OxygenRole::water;
+        f.sure = false;
+        f.reason = where + " and one hydrogen: a water lacking its second hydrogen";
+        g.atoms[k].charge = 0;
+        g.atoms[k].missing_h = 1;
+        chem.missing_hydrogens[atom] = 1;
+      } else {
+        f.role = OxygenRole::has_hydrogen;
+        f.reason = where + " and one hydrogen: hydroxide";
+        g.atoms[k].charge = -1;
+      }
+      decided[atom] = true;
+    }
+    perceive_bond_orders(g, chem.notes);
+    chem.graphs.push_back(std::move(g));
+  }
+
+  // Every other oxygen by its bonds; terminal O- collected per atom.
+  std::vector<TerminalOxygen> terminal;
+  for (int atom = 0; atom < n; ++atom) {
+    if (!con.used[atom] || crystal.atoms[atom].element.elem != El::O) continue;
+    OxygenFinding& f = finding[atom];
+    f.atom = atom;
+    f.metals = metals_of[atom];
+    f.metal_bond_valence = metal_bvs[atom];
+    if (decided[atom]) continue;
+    const int mol = chem.molecules.molecule_of[atom];
+    const ChemGraph& g = chem.graphs[mol];
+    const std::vector<int> images = graph_atoms_of(chem, atom);
+    const int o = images.front();
+    const int hydrogens = g.hydrogen_count(o);
+    const int heavy = static_cast<int>(g.links[o].size()) - hydrogens;
+    // The carrier as seen from the oxygen atom of the asymmetric unit.
+    for (const Neighbour& nb : con.neighbours[atom]) {
+      const El el = crystal.atoms[nb.image.atom].element.elem;
+      if (!gemmi::is_metal(el) && !gemmi::is_hydrogen(el)) {
+        f.carrier = nb.image;
+        break;
+      }
+    }
+    if (hydrogens > 0) {
+      f.role = OxygenRole::has_hydrogen;
+      f.reason = std::to_string(hydrogens) + " bonded hydrogen atom" + (hydrogens > 1 ? "s" : "");
+      continue;
+    }
+    if (heavy >= 2) {
+      f.role = OxygenRole::bridging;
+      f.reason = "bonded to " + std::to_string(heavy) + " non-metal atoms";
+      f.carrier = SiteImage{};
+      continue;
+    }
+    const ChemLink& link = g.links[o].front();
+    const int x = link.atom;
+    const double length = g.bonds[link.bond].length;
+    TerminalOxygen t;
+    t.atom = atom;
+    t.molecule = mol;
+    t.length = length;
+    t.images = static_cast<int>(images.size());
+    for (int im : images)
+      if (g.atoms[im].charge == -1) t.anion_images.push_back(im);
+    if (t.anion_images.empty()) {
+      f.role = OxygenRole::double_bonded;
+      f.reason = std::string(gemmi::element_name(g.atoms[x].el)) + "=O " + fixed(length, 3) + " A";
+      continue;
+    }
+    f.role = OxygenRole::anion;
+    if (g.atoms[x].charge > 0) {
+      f.reason = bond_text(g.atoms[x].el, length) + " on a positive " + gemmi::element_name(g.atoms[x].el) +
+                 (g.atoms[x].el == El::N ? ": nitro, nitrate or N-oxide oxygen" : "");
+      continue;
+    }
+    t.evidence = weigh(g, o, x, length, metal_bvs[atom], static_cast<int>(metals_of[atom].size()));
+    f.reason = t.evidence.reason;
+    terminal.push_back(t);
+  }
+
+  // Metals at their usual (or the user's) charge.
+  std::vector<int> variable;  // metal atoms with another usual state
+  for (int atom : chem.molecules.metals) {
+    const El el = crystal.atoms[atom].element.elem;
+    auto given = options.metal_charges.find(el);
+    if (given != options.metal_charges.end()) {
+      chem.metal_charge[atom] = given->second;
+      continue;
+    }
+    const std::vector<int> states = oxidation_states(el);
+    if (states.empty()) {
+      chem.notes.push_back(std::string("no usual oxidation state known for ") + gemmi::element_name(el) + " (" +
+                           label(atom) + "): charge 0 taken; give it as a metal charge");
+      continue;
+    }
+    chem.metal_charge[atom] = states.front();
+    if (states.size() > 1) variable.push_back(atom);
+  }
+
+  // Oxygen atoms whose bond lengths say they lost their hydrogen.
+  std::vector<const TerminalOxygen*> open;
+  for (const TerminalOxygen& t : terminal) {
+    if (t.evidence.verdict > 0) {
+      protonate(chem, t);
+      finding[t.atom].role = OxygenRole::hydroxyl;
+    } else if (t.evidence.verdict == 0) {
+      open.push_back(&t);
+    }
+  }
+  std::sort(open.begin(), open.end(), [](const TerminalOxygen* a, const TerminalOxygen* b) {
+    if (a->evidence.basicity != b->evidence.basicity) return a->evidence.basicity > b->evidence.basicity;
+    if (a->length != b->length) return a->length > b->length;
+    return a->atom < b->atom;
+  });
+
+  // The charge balance: the open oxygen atoms, most basic first, take the
+  // protons the cell lacks; failing that, metals with another usual state
+  // change, fewest first.
+  const double base = cell_charge(crystal, chem);
+  auto protons_for = [&](double need, std::vector<const TerminalOxygen*>& chosen) {
+    chosen.clear();
+    if (need < -kBalanced) return false;
+    for (const TerminalOxygen* t : open) {
+      if (need < kBalanced) break;
+      const double c = cell_change(chem, *t);
+      if (c <= need + kBalanced) {
+        chosen.push_back(t);
+        need -= c;
+      }
+    }
+    return std::fabs(need) < kBalanced;
+  };
+  std::vector<const TerminalOxygen*> chosen;
+  bool balanced = protons_for(-base, chosen);
+  if (!balanced && !variable.empty() && variable.size() <= 12) {
+    // Other states of the variable metals, fewest changes first.
+    const std::size_t combos = std::size_t{1} << variable.size();
+    std::vector<std::size_t> masks;
+    for (std::size_t mask = 1; mask < combos; ++mask) masks.push_back(mask);
+    std::stable_sort(masks.begin(), masks.end(), [](std::size_t a, std::size_t b) {
+      return __builtin_popcountll(a) < __builtin_popcountll(b);
+    });
+    for (std::size_t mask : masks) {
+      // Each changed metal tries its second usual state.
+      double change = 0.0;
+      for (std::size_t v = 0; v < variable.size(); ++v)
+        if (mask >> v & 1) {
+          const int atom = variable[v];
+          const std::vector<int> states = oxidation_states(crystal.atoms[atom].element.elem);
+          change += (states[1] - states[0]) * con.multiplicity[atom];
+        }
+      if (protons_for(-(base + change), chosen)) {
+        balanced = true;
+        for (std::size_t v = 0; v < variable.size(); ++v)
+          if (mask >> v & 1) {
+            const int atom = variable[v];
+            const El el = crystal.atoms[atom].element.elem;
+            chem.metal_charge[atom] = oxidation_states(el)[1];
+            chem.notes.push_back("charge balance: " + label(atom) + " taken as " + gemmi::element_name(el) +
+                                 (chem.metal_charge[atom] > 0 ? "+" : "") + fixed(chem.metal_charge[atom], 0));
+          }
+        break;
+      }
+    }
+    if (!balanced) protons_for(-base, chosen);
+  }
+  for (const TerminalOxygen* t : chosen) {
+    protonate(chem, *t);
+    finding[t->atom].role = OxygenRole::hydroxyl;
+    finding[t->atom].reason += "; the charge balance gives it a hydrogen";
+  }
+  for (const TerminalOxygen* t : open) {
+    OxygenFinding& f = finding[t->atom];
+    if (f.role != OxygenRole::hydroxyl) f.reason += "; the charge balance leaves it without hydrogen";
+  }
+  // Where equally basic oxygen atoms of the same length were split by the
+  // balance, which of them carries the proton is a guess.
+  for (const TerminalOxygen* a : open)
+    for (const TerminalOxygen* b : open) {
+      if (finding[a->atom].role != OxygenRole::hydroxyl || finding[b->atom].role == OxygenRole::hydroxyl) continue;
+      if (a->evidence.basicity == b->evidence.basicity && std::fabs(a->length - b->length) < 0.02) {
+        finding[a->atom].sure = finding[b->atom].sure = false;
+        finding[a->atom].reason += " (as likely as " + label(b->atom) + ")";
+      }
+    }
+
+  chem.cell_charge = cell_charge(crystal, chem);
+  if (std::fabs(chem.cell_charge) >= kBalanced) {
+    chem.notes.push_back("the charges do not balance: " + fixed(chem.cell_charge, 2) +
+                         " e per cell (a counter-ion, a metal's state or an N-H hydrogen missing?)");
+    for (const TerminalOxygen* t : open) {
+      OxygenFinding& f = finding[t->atom];
+      f.sure = false;
+      f.reason += "; the charges do not balance";
+    }
+  }
+  for (int atom = 0; atom < n; ++atom)
+    if (con.used[atom] && crystal.atoms[atom].element.elem == El::O) {
+      finding[atom].atom = atom;
+      chem.oxygens.push_back(finding[atom]);
+    }
+  return chem;
+}
+
+}  // namespace kaprino

@@ -1,0 +1,83 @@
+// The chemistry of a structure as read: molecules and ions, their bond
+// orders and formal charges, metal oxidation states, and for each oxygen
+// atom whether it lacks hydrogen atoms, decided with the charge balance.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gemmi/elem.hpp>  // for El
+
+#include "chem/chem_graph.hpp"
+#include "chem/connectivity.hpp"
+#include "chem/disorder.hpp"
+#include "chem/molecules.hpp"
+#include "chem/symmetry_table.hpp"
+#include "crystal/crystal.hpp"
+
+namespace kaprino {
+
+enum class OxygenRole {
+  has_hydrogen,   // carries its hydrogen atoms already
+  bridging,       // bonded to two or more non-metal atoms (ether, ester, bridging oxo)
+  double_bonded,  // X=O: carbonyl, and one O of a carboxylate, nitro, sulfonate, phosphate...
+  anion,          // X-O- without hydrogen
+  hydroxyl,       // X-O lacking its hydrogen
+  water,          // no non-metal neighbour (may be bound to metals): lacks two hydrogens
+  hydroxide,      // on metals only with a bond-valence sum of about 1: lacks one, has no carrier
+  oxide,          // on metals only with a bond-valence sum of about 2
+};
+
+const char* role_name(OxygenRole role);
+
+struct OxygenFinding {
+  int atom = -1;                   // index into Crystal::atoms
+  OxygenRole role = OxygenRole::has_hydrogen;
+  bool sure = true;                // false: a guess the user should look at
+  std::string reason;              // what decided it, in a crystallographer's words
+  SiteImage carrier;               // the non-metal heavy neighbour of a terminal O (atom -1: none)
+  std::vector<SiteImage> metals;   // metal atoms bonded to it
+  double metal_bond_valence = 0.0; // their bond-valence sum (negative: not known)
+};
+
+struct ChemistryOptions {
+  std::map<gemmi::El, double> metal_charges;  // the user's charge per metal, over the table's
+  BondRules bonds;
+};
+
+struct Chemistry {
+  SiteSelection sites;                 // disorder resolved
+  Connectivity connectivity;
+  MoleculeSet molecules;
+  // Per molecule: bond orders and formal charges, with the hydrogen atoms
+  // the structure lacks counted on their atoms (ChemAtom::missing_h).
+  std::vector<ChemGraph> graphs;
+  std::vector<double> metal_charge;    // per atom: the metal's charge (0 for non-metals)
+  std::vector<OxygenFinding> oxygens;  // every used oxygen atom, in file order
+  // Per atom: the hydrogen atoms it lacks (1 for a hydroxyl or a
+  // hydroxide, 2 for a water), whether or not it becomes a group.
+  std::vector<int> missing_hydrogens;
+  double cell_charge = 0.0;            // charge of the unit cell with these choices
+  std::vector<std::string> notes;      // warnings of every step
+};
+
+// Resolves disorder, finds bonds and molecules, perceives bond orders and
+// formal charges (terminal O- first), then balances the charge of the cell:
+// oxygen atoms whose bond lengths say OH get their hydrogen; where the
+// lengths leave it open (a carboxylate bound to a metal, a phosphate) the
+// cell's charge with the metals' usual oxidation states decides, the most
+// basic oxygen first, and a metal with another usual state may change.
+Chemistry analyse_chemistry(const Crystal& crystal, const SymmetryTable& symmetry,
+                            const ChemistryOptions& options = {});
+
+// The atoms of a molecule's graph that are images of an atom of the
+// asymmetric unit (several for a molecule on a special position); empty for
+// metals and unused atoms.
+std::vector<int> graph_atoms_of(const Chemistry& chem, int atom);
+
+// The charge of the unit cell: the formal charges of every molecule and
+// the metals' charges.
+double cell_charge(const Crystal& crystal, const Chemistry& chem);
+
+}  // namespace kaprino

@@ -1,0 +1,111 @@
+// Disorder: the major part of each disordered site.
+#include "chem/disorder.hpp"
+
+#include <algorithm>  // for min
+#include <cmath>      // for floor
+#include <cstdio>     // for snprintf
+#include <map>
+#include <numeric>    // for iota
+
+namespace kaprino {
+
+namespace {
+
+constexpr double kSameSiteReach = 3.0;  // A between atoms of one disordered site
+
+// Shortest distance between atom a and any image of atom b.
+double shortest_distance(const SymmetryTable& symmetry, int a, int b) {
+  const Crystal& c = symmetry.crystal();
+  const gemmi::Fractional& fa = c.atoms[a].frac;
+  double best = 1e9;
+  for (int k = 0; k < symmetry.size(); ++k) {
+    gemmi::Fractional fb = symmetry.apply(SiteImage{b, k, {}}, c.atoms[b].frac);
+    gemmi::Fractional d(fb.x - fa.x, fb.y - fa.y, fb.z - fa.z);
+    d = gemmi::Fractional(d.x - std::floor(d.x + 0.5), d.y - std::floor(d.y + 0.5), d.z - std::floor(d.z + 0.5));
+    best = std::min(best, c.cell.orthogonalize_difference(d).length());
+  }
+  return best;
+}
+
+int find_root(std::vector<int>& parent, int i) {
+  while (parent[i] != i) i = parent[i] = parent[parent[i]];
+  return i;
+}
+
+std::string occupancy_text(double occ) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.2f", occ);
+  return buf;
+}
+
+}  // namespace
+
+SiteSelection select_major_sites(const Crystal& crystal, const SymmetryTable& symmetry) {
+  const int n = static_cast<int>(crystal.atoms.size());
+  SiteSelection sel;
+  sel.kept.assign(n, true);
+  std::vector<double> occupancy(n);
+  for (int i = 0; i < n; ++i) occupancy[i] = crystal.atoms[i].occupancy * symmetry.site_order(i);
+
+  // Unmarked atoms below half occupancy.
+  for (int i = 0; i < n; ++i) {
+    if (crystal.atoms[i].part == 0 && occupancy[i] < 0.5 - 1e-6) {
+      sel.kept[i] = false;
+      sel.warnings.push_back("left out " + crystal.atoms[i].label + ": occupancy " +
+                             occupancy_text(occupancy[i]) + " with no disorder part");
+    }
+  }
+
+  // Disordered sites: atoms of positive parts within reach of each other.
+  std::vector<int> disordered;
+  for (int i = 0; i < n; ++i)
+    if (crystal.atoms[i].part > 0) disordered.push_back(i);
+  std::vector<int> parent(disordered.size());
+  std::iota(parent.begin(), parent.end(), 0);
+  for (std::size_t x = 0; x < disordered.size(); ++x)
+    for (std::size_t y = x + 1; y < disordered.size(); ++y)
+      if (shortest_distance(symmetry, disordered[x], disordered[y]) < kSameSiteReach)
+        parent[find_root(parent, static_cast<int>(x))] = find_root(parent, static_cast<int>(y));
+
+  std::map<int, std::vector<int>> sites;  // root -> atoms
+  for (std::size_t x = 0; x < disordered.size(); ++x)
+    sites[find_root(parent, static_cast<int>(x))].push_back(disordered[x]);
+  for (const auto& site : sites) {
+    std::map<int, std::vector<int>> parts;  // part number -> atoms
+    for (int i : site.second) parts[crystal.atoms[i].part].push_back(i);
+    int best_part = -1;
+    double best_mean = -1.0;
+    for (const auto& [part, atoms] : parts) {
+      double sum = 0.0;
+      for (int i : atoms) sum += occupancy[i];
+      double mean = sum / static_cast<double>(atoms.size());
+      if (mean > best_mean + 1e-6) {
+        best_mean = mean;
+        best_part = part;
+      }
+    }
+    // A part alone in its site is weighed against an empty site.
+    if (parts.size() == 1 && best_mean >= 0.5 - 1e-6) continue;
+    for (const auto& [part, atoms] : parts) {
+      if (part == best_part && parts.size() > 1) continue;
+      std::string labels;
+      double sum = 0.0;
+      for (int i : atoms) {
+        if (!sel.kept[i]) continue;
+        sel.kept[i] = false;
+        labels += (labels.empty() ? "" : " ") + crystal.atoms[i].label;
+        sum += occupancy[i];
+      }
+      if (!labels.empty())
+        sel.warnings.push_back("left out disorder part " + std::to_string(part) + " (occupancy " +
+                               occupancy_text(sum / static_cast<double>(atoms.size())) +
+                               (parts.size() > 1 ? "; part " + std::to_string(best_part) + " kept" : "") +
+                               "): " + labels);
+    }
+  }
+  for (int i = 0; i < n; ++i)
+    if (!sel.kept[i]) sel.left_out.push_back(i);
+  return sel;
+}
+
+}  // namespace kaprino

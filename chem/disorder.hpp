@@ -1,0 +1,28 @@
+// Disorder: which atom sites of the structure take part in the chemistry.
+// The major part of each disordered site is kept, the minor parts left out.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "chem/symmetry_table.hpp"
+#include "crystal/crystal.hpp"
+
+namespace kaprino {
+
+struct SiteSelection {
+  std::vector<bool> kept;             // per atom of Crystal::atoms
+  std::vector<int> left_out;          // the atoms not kept, in file order
+  std::vector<std::string> warnings;  // one per left-out part, naming its atoms
+};
+
+// Atoms of a disorder part (PART n > 0, CIF disorder group) are grouped
+// into disordered sites: parts whose atoms lie within 3 A of each other.
+// In each site the part with the highest mean occupancy is kept (the lower
+// part number on a tie). Negative parts (a site disordered about a symmetry
+// element with its own image) are kept. Unmarked atoms are kept when their
+// occupancy, times the order of their site symmetry (a SHELX occupancy on a
+// special position is divided by it), is at least 0.5.
+SiteSelection select_major_sites(const Crystal& crystal, const SymmetryTable& symmetry);
+
+}  // namespace kaprino

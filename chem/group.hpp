@@ -1,0 +1,23 @@
+// A group to fill: an oxygen atom of the asymmetric unit that lacks its
+// hydrogen atoms, as a hydroxyl (one H) or a water molecule (two H).
+#pragma once
+
+#include <vector>
+
+#include "chem/site_image.hpp"
+
+namespace kaprino {
+
+enum class GroupKind { hydroxyl, water };
+
+struct Group {
+  int oxygen = -1;  // index into Crystal::atoms
+  GroupKind kind = GroupKind::hydroxyl;
+  SiteImage carrier;              // a hydroxyl's bonded non-metal atom, as seen from the oxygen; atom -1 for a water
+  std::vector<SiteImage> metals;  // metal atoms bonded to the oxygen
+};
+
+// The number of hydrogen atoms the group lacks.
+inline int missing_hydrogens(GroupKind kind) { return kind == GroupKind::water ? 2 : 1; }
+
+}  // namespace kaprino

@@ -1,0 +1,72 @@
+// What placing the hydrogens of one structure gave: for every new hydrogen
+// its position by each method, its hydrogen bond and the refinement's
+// record, under the labels of the user's file. The writers of the merged
+// CIF and .res, the report and the summary read it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <gemmi/unitcell.hpp>  // for Fractional
+
+namespace kaprino {
+
+// One printed energy profile of the seed method's refinement: 73 points,
+// -180 to 180 degrees (kJ/mol above its minimum), and the minimum of the
+// parabola fitted after it.
+struct ProfileCurve {
+  std::string axis;                 // the bond the hydrogen turns about, as the listing prints it
+  std::vector<double> angle, energy;
+  bool has_minimum = false;
+  double xm = 0, ym = 0;            // fitted minimum (degrees, kJ/mol)
+};
+
+// The acceptor of a hydrogen bond D-H...A, A by its label and symmetry code.
+struct HBondGeometry {
+  bool found = false;
+  std::string acceptor;             // label of the acceptor atom in the user's file
+  std::string symmetry = ".";       // "." for the atom itself, else "n_klm" (operation n, translation k-5, l-5, m-5)
+  double dh = 0, ha = 0, da = 0, dha = 0;  // A, A, A, degrees
+};
+
+// A hydrogen as one method placed it.
+struct MethodPosition {
+  bool placed = false;
+  gemmi::Fractional frac;           // fractional coordinates
+  HBondGeometry hbond;              // its best hydrogen bond
+};
+
+enum class Method { network, seed };
+
+// "network" or "seed", as the command line, the report and the summary name it.
+inline const char* method_name(Method m) { return m == Method::network ? "network" : "seed"; }
+
+struct PlacedHydrogen {
+  std::string label;                // new label, unique in the structure ("H1", "H3A")
+  std::string oxygen;               // label of its oxygen in the user's file
+  std::string kind;                 // "hydroxyl" or "water"
+  double u_iso = 0.05;              // 1.5 U-eq of the oxygen, or 0.05 without one
+  MethodPosition network, seed;
+  double methods_angle = 0;         // angle at O between the two methods' O-H, degrees
+  // The seed method's refinement.
+  double seed_start_angle = 0;      // angle at O between its start and its refined O-H, degrees
+  double seed_turn = 0;             // total turn the refinement applied, degrees
+  std::vector<ProfileCurve> profiles;
+  bool written = true;              // false: a symmetry image of another hydrogen of the same group
+  std::vector<std::string> warnings;
+
+  const MethodPosition& position(Method m) const { return m == Method::network ? network : seed; }
+};
+
+struct StructureResult {
+  std::string name;                 // output name (file name without extension)
+  std::string source;               // the input file
+  Method method = Method::network;  // the method whose hydrogens are written
+  int groups = 0;                   // groups placed
+  std::vector<PlacedHydrogen> hydrogens;
+  std::vector<std::string> warnings;
+  std::string error;                // empty when it succeeded
+  std::vector<std::string> outputs; // paths of the files written
+};
+
+}  // namespace kaprino

@@ -1,0 +1,147 @@
+// The operations of a neighbour search that can bring an image within reach
+// of the search centre: per operator, the box of lattice translations to try.
+#pragma once
+
+#include <algorithm>  // for std::min, std::max
+#include <array>
+#include <cmath>  // for std::fabs, std::isfinite
+
+#include "geometry/operations.hpp"
+#include "model/structure_model.hpp"
+#include "model/types.hpp"
+
+namespace kaprino {
+
+// How far around its centre a search can accept an image, as fractional
+// half-widths along the cell axes. Only the choice of the translations
+// rests on it, never the test of an image, so it errs on the wide side: it
+// covers the rounding of the distance test and of the image itself.
+struct SearchReach {
+  bool bounded = false;   // false: no safe bound (see below); every operation is visited
+  DVec3 centre{};         // fractional position of the centre
+  DVec3 half_width{};     // reach along each axis for the radius
+  DVec3 per_magnitude{};  // further reach per unit of coordinate size, for the rounding of the image
+};
+
+// Reach of a test by the cell metric (metric_square) around the fractional
+// centre. Unbounded for a cell so oblique that the rounding of the metric
+// could matter (or any value not finite).
+SearchReach metric_reach(const Model& m, const Vec3& centre, float radius);
+
+// Reach of a test by the Cartesian distance between ORTM times the image
+// and the Cartesian point centre_xo.
+SearchReach cartesian_reach(const Model& m, const Vec3& centre_xo, float radius);
+
+// Lattice translations -NCELL..NCELL per axis, lo > hi on an axis when none.
+struct TranslationBox {
+  std::array<int, 3> lo{0, 0, 0};
+  std::array<int, 3> hi{-1, -1, -1};
+  bool empty() const { return lo[0] > hi[0] || lo[1] > hi[1] || lo[2] > hi[2]; }
+  bool contains(int t1, int t2, int t3) const {
+    return t1 >= lo[0] && t1 <= hi[0] && t2 >= lo[1] && t2 <= hi[1] && t3 >= lo[2] && t3 <= hi[2];
+  }
+};
+
+// The translations t along axis i for which coordinate i of the image
+// y0 + t (y0 the exact image at zero translation, magnitude a bound on the
+// size of its coordinates) can lie within reach of the centre: lo..hi,
+// clipped to -NCELL..NCELL. False when there is none. A value that is not
+// finite keeps every translation. (This runs for every operator and
+// candidate atom: the bounds are rounded to whole translations by integer
+// conversion of values already clipped to the block, not by calls of ceil
+// and floor.)
+inline bool translation_range(const SearchReach& reach, int i, double y0, double magnitude, int NCELL, int& lo,
+                              int& hi) {
+  const double first = -static_cast<double>(NCELL), last = static_cast<double>(NCELL);
+  const double w = reach.half_width[i] + reach.per_magnitude[i] * magnitude;
+  const double offset = reach.centre[i] - y0;
+  const double low = offset - w, high = offset + w;
+  if (!std::isfinite(low) || !std::isfinite(high)) {
+    lo = -NCELL;
+    hi = NCELL;
+    return lo <= hi;
+  }
+  if (high < first || low > last) return false;
+  // Both now within the block: the conversion to int truncates towards zero.
+  const double low_in = low < first ? first : low;
+  const double high_in = high > last ? last : high;
+  lo = static_cast<int>(low_in);
+  hi = static_cast<int>(high_in);
+  if (static_cast<double>(lo) < low_in) ++lo;   // ceil
+  if (static_cast<double>(hi) > high_in) --hi;  // floor
+  return lo <= hi;
+}
+
+// The operations of for_each_operation (geometry/operations.hpp) whose image
+// of X can lie within reach, in the same order and built the same way, so
+// that every image a search accepts is visited exactly as the plain
+// enumeration visits it; the others are passed over.
+template <class Visit>
+void for_each_operation_within(const Model& m, const Vec3& X, const SearchReach& reach, Visit&& visit) {
+  // No bound, or an atom position that is not finite (its images could
+  // pass a distance test that is not a number): every operation.
+  if (!reach.bounded || !std::isfinite(X[0]) || !std::isfinite(X[1]) || !std::isfinite(X[2])) {
+    for_each_operation(m, visit);
+    return;
+  }
+  const bool inverted = m.ICENTR == -1;
+  const auto largest = [](const auto& v) {
+    return std::max({std::fabs(static_cast<double>(v[0])), std::fabs(static_cast<double>(v[1])),
+                     std::fabs(static_cast<double>(v[2]))});
+  };
+  // A bound on the size of every coordinate met in building an image.
+  const double x_size = std::fabs(static_cast<double>(X[0])) + std::fabs(static_cast<double>(X[1])) +
+                        std::fabs(static_cast<double>(X[2]));
+  const double fixed_size = 1.0 + largest(m.SHIFT) + largest(reach.centre) + std::max(m.NCELL, 0);
+  for (int s = 1; s <= m.NSYM; ++s) {
+    const IMat3& R = m.SYMROT[static_cast<std::size_t>(s)];
+    const Vec3& tr = m.SYMTRN[static_cast<std::size_t>(s)];
+    int r_max = 0;
+    for (const auto& row : R)
+      for (int e : row) r_max = std::max(r_max, e < 0 ? -e : e);
+    const double magnitude = fixed_size + x_size * r_max + largest(tr);
+
+    // Axis by axis, from the exact image at zero translation (in double) of
+    // the operator and of its inverted copy; most operators are out of
+    // reach along the first axis already.
+    TranslationBox bd, bi;
+    bool direct = true, inverse = inverted;
+    for (int r = 0; r < 3 && (direct || inverse); ++r) {
+      double rx = 0.0;
+      for (int c = 0; c < 3; ++c) rx += R[r][c] * static_cast<double>(X[c]);
+      const double shift = m.SHIFT[r];
+      if (direct) direct = translation_range(reach, r, rx + (shift + tr[r]), magnitude, m.NCELL, bd.lo[r], bd.hi[r]);
+      if (inverse) inverse = translation_range(reach, r, -rx + (shift - tr[r]), magnitude, m.NCELL, bi.lo[r], bi.hi[r]);
+    }
+    if (!direct && !inverse) continue;
+    if (!direct) bd = TranslationBox{};
+    if (!inverse) bi = TranslationBox{};
+    TranslationBox all = direct ? bd : bi;
+    if (direct && inverse) {
+      for (int k = 0; k < 3; ++k) {
+        all.lo[k] = std::min(bd.lo[k], bi.lo[k]);
+        all.hi[k] = std::max(bd.hi[k], bi.hi[k]);
+      }
+    }
+
+    IMat3 Rinv{};
+    for (int r = 0; r < 3; ++r)
+      for (int c = 0; c < 3; ++c) Rinv[r][c] = -R[r][c];
+    for (int t1 = all.lo[0]; t1 <= all.hi[0]; ++t1) {
+      for (int t2 = all.lo[1]; t2 <= all.hi[1]; ++t2) {
+        for (int t3 = all.lo[2]; t3 <= all.hi[2]; ++t3) {
+          const bool take_direct = direct && bd.contains(t1, t2, t3);
+          const bool take_inverse = inverse && bi.contains(t1, t2, t3);
+          if (!take_direct && !take_inverse) continue;
+          // The same operations, in the same order, as for_each_operation.
+          const Vec3 lattice{static_cast<float>(t1) + m.SHIFT[0], static_cast<float>(t2) + m.SHIFT[1],
+                             static_cast<float>(t3) + m.SHIFT[2]};
+          if (take_direct) visit(R, Vec3{lattice[0] + tr[0], lattice[1] + tr[1], lattice[2] + tr[2]});
+          if (take_inverse) visit(Rinv, Vec3{lattice[0] - tr[0], lattice[1] - tr[1], lattice[2] - tr[2]});
+        }
+      }
+    }
+  }
+}
+
+}  // namespace kaprino

@@ -1,0 +1,16 @@
+// Reading a small-molecule CIF into the front end's crystal: cell, symmetry
+// (operator list, else Hall symbol, else H-M name), atom sites, probe.
+#pragma once
+
+#include <string>
+
+#include "crystal/crystal.hpp"
+
+namespace kaprino {
+
+// The data block named `block` (any case), or where none is named the first
+// block with atom sites. Throws FileError naming the file, the line where it
+// is known, and what is wrong.
+Crystal read_cif(const std::string& path, const std::string& block = "");
+
+}  // namespace kaprino

@@ -1,0 +1,103 @@
+// The two input files of a classic run, written from memory.
+#include "io/run_inputs.hpp"
+
+#include <cerrno>
+#include <cstdio>   // for std::snprintf, std::rename, std::remove
+#include <cstring>  // for std::strerror
+#include <filesystem>
+#include <fstream>
+
+#include "crystal/file_error.hpp"
+#include "io/run_files.hpp"  // for in_folder
+
+namespace kaprino {
+
+namespace {
+
+std::string format(const char* fmt, double a, double b = 0, double c = 0) {
+  char buf[128];
+  std::snprintf(buf, sizeof buf, fmt, a, b, c);
+  return buf;
+}
+
+}  // namespace
+
+std::vector<std::string> structure_file_records(const RunInputs& in) {
+  std::vector<std::string> r;
+  r.push_back(in.title.substr(0, 80));
+  r.push_back(std::string(1, in.lattice));
+  // Control record: the atom count, no passed-over blocks, the fixed atom
+  // layout (selector 4), no species block.
+  r.push_back(std::to_string(in.atoms.size()) + " 0.0 0.0 0 0 0 0 0 0 4 0 0 0 0 0 0 0 0 0 0");
+  const double* c = in.cell;
+  r.push_back(format("%.4f %.4f %.4f", c[0], c[1], c[2]) + " 0.0 0.0 0.0 " + format("%.3f %.3f %.3f", c[3], c[4], c[5]) +
+              " 0.0 0.0 0.0");
+  // Fixed atom records: the label in columns 8-13, x, y, z as F8.5 in
+  // columns 16-39.
+  for (const RunAtom& a : in.atoms) {
+    // An F8.5 field holds -9.99999 to 99.99999.
+    for (double v : {a.x, a.y, a.z})
+      if (!(v > -9.999995 && v < 99.999995))
+        throw FileError("lumox.input", 0, "the coordinate " + std::to_string(v) + " of " + a.label +
+                                              " does not fit the atom record");
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "       %-6.6s  %8.5f%8.5f%8.5f", a.label.c_str(), a.x, a.y, a.z);
+    r.push_back(buf);
+  }
+  r.push_back(std::to_string(in.icentr) + " " + std::to_string(in.operators.size()) + " " + std::to_string(in.ncell));
+  for (const std::string& op : in.operators) r.push_back(op);
+  return r;
+}
+
+std::vector<std::string> charges_file_records(const RunInputs& in) {
+  std::vector<std::string> r;
+  r.push_back(std::to_string(in.groups.size()) + format(" %.2f %.3f", in.hbfac, in.doh) + " " +
+              std::to_string(in.water) + " " + std::to_string(in.hsfac));
+  for (const RunGroup& g : in.groups) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%-6.6s %10.5f", g.label.c_str(), g.h_charge);
+    r.push_back(buf);
+  }
+  for (const RunAtom& a : in.atoms) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%-6.6s %10.5f", a.label.c_str(), a.charge);
+    r.push_back(buf);
+  }
+  return r;
+}
+
+void make_folder(const std::string& path) {
+  std::error_code ec;
+  std::filesystem::create_directories(path, ec);
+  if (ec || !std::filesystem::is_directory(path, ec)) throw FileError(path, 0, "the folder cannot be created");
+}
+
+void write_file_atomically(const std::string& path, const std::string& text) {
+  const std::string partial = path + ".partial";
+  {
+    std::ofstream out(partial, std::ios::out | std::ios::trunc | std::ios::binary);
+    if (!out) throw FileError(path, 0, std::string("cannot be created: ") + std::strerror(errno));
+    out << text;
+    out.close();
+    if (!out) {
+      std::remove(partial.c_str());
+      throw FileError(path, 0, "cannot be written");
+    }
+  }
+  if (std::rename(partial.c_str(), path.c_str()) != 0) {
+    std::remove(partial.c_str());
+    throw FileError(path, 0, std::string("cannot be replaced: ") + std::strerror(errno));
+  }
+}
+
+void write_run_inputs(const std::string& folder, const RunInputs& in) {
+  auto join = [](const std::vector<std::string>& records) {
+    std::string text;
+    for (const auto& r : records) text += r + "\n";
+    return text;
+  };
+  write_file_atomically(in_folder(folder, "lumox.input"), join(structure_file_records(in)));
+  write_file_atomically(in_folder(folder, "charges.input"), join(charges_file_records(in)));
+}
+
+}  // namespace kaprino

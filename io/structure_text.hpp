@@ -1,0 +1,22 @@
+// The text of a CIF or SHELX structure file, read whole with bounds on its
+// size, and the numbers written in it, read strictly.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kaprino {
+
+// The whole file. Throws FileError when it cannot be opened, is larger than
+// the readers take, or holds nothing but blanks.
+std::string read_structure_text(const std::string& path);
+
+// The lines of a text without their line ends (LF, CRLF or CR).
+std::vector<std::string_view> split_lines(std::string_view text);
+
+// A decimal number as written in a structure file ("0.25", "-.5", "1e-3"),
+// the whole text and nothing else; false for anything not finite.
+bool read_number(std::string_view text, double& value);
+
+}  // namespace kaprino

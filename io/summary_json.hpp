@@ -1,0 +1,35 @@
+// summary.json: what a batch of placements gave, per structure and per new
+// hydrogen, for scripts and spreadsheets.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "crystal/placement_result.hpp"
+
+namespace kaprino {
+
+// The document:
+//   {"program": "kaprino", "structures": [STRUCTURE...],
+//    "counts": {"structures": N, "placed": N, "failed": N}}
+// STRUCTURE: {"name", "source", "status": "placed" | "failed", "error": text
+//   or null, "method": "network" | "seed" (the one written), "groups",
+//   "warnings": [text], "outputs": [path], "hydrogens": [HYDROGEN]}
+// HYDROGEN: {"label", "oxygen", "kind": "hydroxyl" | "water", "written"
+//   (false for a symmetry image of another hydrogen of its group), "u_iso",
+//   "network": POSITION, "seed": POSITION, "methods_angle", "seed_turn",
+//   "seed_start_angle", "warnings": [text]}
+// POSITION: null when the method did not place it, else {"fractional":
+//   [x, y, z], "hbond": null when no acceptor was found, else {"acceptor",
+//   "symmetry": "." or "n_klm", "d_h", "h_a", "d_a", "d_h_a"}}.
+// Distances in Angstrom, angles in degrees; numbers that are not finite are
+// null.
+nlohmann::json summary_json(const std::vector<StructureResult>& results);
+
+// Writes summary_json(results) to `path`, indented, in one piece; throws
+// FileError when it cannot.
+void write_summary_json(const std::vector<StructureResult>& results, const std::string& path);
+
+}  // namespace kaprino

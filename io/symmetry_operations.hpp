@@ -1,0 +1,26 @@
+// The operations of a space group as a set: translations wrapped into the
+// cell, duplicates dropped, the group built from generators and checked.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gemmi/symmetry.hpp>  // for Op
+
+namespace kaprino {
+
+// Translations wrapped to [0, 1), each operation once, the identity first,
+// the others in the order they first appear.
+std::vector<gemmi::Op> tidy_operations(const std::vector<gemmi::Op>& operations);
+
+// The products of `operations` with the centring translations and, when
+// `centrosymmetric`, with the inversion at the origin; tidied.
+std::vector<gemmi::Op> expand_operations(const std::vector<gemmi::Op>& operations,
+                                         const std::vector<gemmi::Op::Tran>& centrings, bool centrosymmetric);
+
+// Nothing when the tidied operations form a group; otherwise why not, for
+// example "-x,-y,-z and x+1/2,y,z give -x+1/2,-y,-z, which is not listed".
+std::optional<std::string> group_fault(const std::vector<gemmi::Op>& operations);
+
+}  // namespace kaprino

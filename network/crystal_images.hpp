@@ -1,0 +1,52 @@
+// Symmetry images of the atom sites: every atom under every space-group
+// operation and lattice translation that comes near a point of the crystal.
+#pragma once
+
+#include <vector>
+
+#include <gemmi/math.hpp>      // for Mat33, Vec3, Transform
+#include <gemmi/unitcell.hpp>  // for Position, Fractional
+
+#include "chem/site_image.hpp"  // for LatticeShift
+#include "crystal/crystal.hpp"
+
+namespace kaprino {
+
+// One image: operations[operation] applied to atoms[atom], then the shift.
+struct AtomImage {
+  int atom = -1;
+  int operation = 0;
+  LatticeShift shift{};
+  gemmi::Position pos;      // Cartesian
+  double distance = 0.0;    // from the point searched around
+};
+
+class CrystalImages {
+ public:
+  explicit CrystalImages(const Crystal& crystal);
+
+  const Crystal& crystal() const { return *crystal_; }
+  int operation_count() const { return static_cast<int>(rotations_.size()); }
+  const gemmi::Position& position(int atom) const { return positions_[atom]; }
+
+  // Images of the given atoms (all atoms when empty) within radius of the
+  // point, each position once (an atom on a special position is reached by
+  // several operations). Ordered by atom, then operation, then shift.
+  std::vector<AtomImage> near(const gemmi::Fractional& centre, double radius,
+                              const std::vector<int>& atoms = {}) const;
+
+  // The image of an atom's fractional position.
+  gemmi::Fractional image_frac(int operation, const LatticeShift& shift,
+                               const gemmi::Fractional& frac) const;
+  // The operation with its shift as a Cartesian map.
+  gemmi::Transform cartesian(int operation, const LatticeShift& shift) const;
+
+ private:
+  const Crystal* crystal_;
+  std::vector<gemmi::Mat33> rotations_;     // fractional
+  std::vector<gemmi::Vec3> translations_;   // fractional
+  std::vector<gemmi::Position> positions_;  // Cartesian, of the atoms as given
+  std::array<double, 3> reciprocal_{};      // lengths of the rows of the fractionalisation matrix
+};
+
+}  // namespace kaprino

@@ -1,0 +1,144 @@
+// Network placement of hydroxyl and water hydrogens: every group's
+// orientation scored by directional hydrogen bonds, all chosen together.
+#include "network/network_placement.hpp"
+
+#include <cmath>      // for acos
+#include <stdexcept>  // for invalid_argument
+#include <string>
+
+#include "network/acceptors.hpp"
+#include "network/bonding.hpp"
+#include "network/candidates.hpp"
+#include "network/crystal_images.hpp"
+#include "network/group_energy.hpp"
+#include "network/joint_choice.hpp"
+#include "network/pair_terms.hpp"
+#include "network/pruning.hpp"
+#include "network/site_symmetry.hpp"
+
+namespace kaprino {
+
+namespace {
+
+void check_groups(const Crystal& crystal, const std::vector<Group>& groups) {
+  for (size_t i = 0; i < groups.size(); ++i) {
+    const int o = groups[i].oxygen;
+    if (o < 0 || o >= static_cast<int>(crystal.atoms.size()))
+      throw std::invalid_argument("network placement: group " + std::to_string(i + 1) + " names atom " +
+                                  std::to_string(o) + ", not an atom of the structure");
+    if (crystal.atoms[o].element.elem != gemmi::El::O)
+      throw std::invalid_argument("network placement: group atom " + crystal.atoms[o].label +
+                                  " is not an oxygen atom");
+    for (size_t j = 0; j < i; ++j)
+      if (groups[j].oxygen == o)
+        throw std::invalid_argument("network placement: group atom " + crystal.atoms[o].label +
+                                    " is given twice");
+  }
+}
+
+// Everything the joint choice and the result need of one group.
+struct GroupWork {
+  GroupSurroundings surroundings;
+  SiteSymmetry site;
+  std::vector<GroupImage> neighbours;   // images of groups near this one
+  CandidateOrientations candidates;
+  std::vector<Orientation> kept;
+  std::vector<double> kept_energy;
+};
+
+HydrogenBondPartner partner(const Acceptor& a, const gemmi::Position& oxygen, const gemmi::Position& h,
+                            double strength) {
+  HydrogenBondPartner p;
+  p.image = SiteImage{a.image.atom, a.image.operation, a.image.shift};
+  p.pos = a.image.pos;
+  p.h_a = h.dist(a.image.pos);
+  p.o_a = oxygen.dist(a.image.pos);
+  p.angle = (oxygen - h).angle(a.image.pos - h) * 180.0 / std::acos(-1.0);
+  p.strength = strength;
+  return p;
+}
+
+}  // namespace
+
+NetworkResult place_network(const Crystal& crystal, const std::vector<Group>& groups,
+                            const NetworkParameters& params) {
+  check_groups(crystal, groups);
+  const CrystalImages images(crystal);
+  BondedNeighbours bonds(images);
+  const int n = static_cast<int>(groups.size());
+
+  std::vector<GroupWork> work(n);
+  CandidateGrids grids(params);
+  std::vector<GroupEnergy> energy;
+  JointProblem problem;
+  for (int i = 0; i < n; ++i) {
+    GroupWork& w = work[i];
+    const Group& g = groups[i];
+    w.surroundings = group_surroundings(g, groups, bonds, images, params);
+    w.site = find_site_symmetry(images, crystal.atoms[g.oxygen].frac);
+    w.neighbours = group_images_near(i, groups, images, params);
+    std::vector<gemmi::Transform> own;
+    for (const GroupImage& im : w.neighbours)
+      if (im.group == i)
+        own.push_back(im.map);
+    std::optional<gemmi::Vec3> bond;
+    if (w.surroundings.carrier)
+      bond = (w.surroundings.oxygen - *w.surroundings.carrier).normalized();
+    w.candidates = grids.of(g.kind, bond, w.site);
+    const std::vector<Orientation>& trials = *w.candidates.orientations;
+    energy.emplace_back(w.surroundings, own, params);
+    const std::vector<double> all = energy.back().energies(trials);
+    for (int k : distinct_best_orientations(trials, all, params.kept_orientations, params.orientation_separation)) {
+      w.kept.push_back(trials[k]);
+      w.kept_energy.push_back(all[k]);
+    }
+    problem.unary.push_back(w.kept_energy);
+  }
+  for (int i = 0; i < n; ++i)
+    for (int j = i + 1; j < n; ++j) {
+      std::vector<gemmi::Transform> maps;
+      for (const GroupImage& im : work[i].neighbours)
+        if (im.group == j)
+          maps.push_back(im.map);
+      if (!maps.empty())
+        problem.pairs.push_back(pair_term(i, work[i].surroundings.oxygen, work[i].kept, j,
+                                          work[j].surroundings.oxygen, work[j].kept, maps, params));
+    }
+  const JointChoice choice = choose_jointly(problem, params);
+
+  NetworkResult result;
+  result.energy = choice.energy;
+  result.components = choice.components;
+  result.local_searches = choice.local_searches;
+  for (int i = 0; i < n; ++i) {
+    const GroupWork& w = work[i];
+    const Orientation& o = w.kept[choice.chosen[i]];
+    NetworkGroup placed;
+    placed.group = groups[i];
+    placed.site_operations = static_cast<int>(w.site.operations.size());
+    placed.site_symmetric = w.candidates.site_symmetric;
+    placed.energy = w.kept_energy[choice.chosen[i]];
+    placed.candidates = static_cast<int>(w.candidates.orientations->size());
+    placed.kept = static_cast<int>(w.kept.size());
+    placed.chosen = choice.chosen[i];
+    std::vector<int> image_of(o.hydrogens, -1);
+    if (w.site.special() && w.candidates.site_symmetric)
+      image_of = site_image_of(w.site, o.h.data(), o.hydrogens);
+    const gemmi::Position& oxygen = w.surroundings.oxygen;
+    for (int k = 0; k < o.hydrogens; ++k) {
+      NetworkHydrogen h;
+      h.pos = gemmi::Position(gemmi::Vec3(oxygen) + params.written_oh * o.h[k]);
+      h.frac = crystal.cell.fractionalize(h.pos);
+      h.image_of = image_of[k];
+      h.written = image_of[k] < 0;
+      const AcceptorChoice a = energy[i].best_acceptor(o.h[k]);
+      if (a.acceptor >= 0)
+        h.acceptor = partner(w.surroundings.acceptors[a.acceptor], oxygen, h.pos, a.strength);
+      placed.hydrogens.push_back(h);
+    }
+    result.groups.push_back(placed);
+  }
+  return result;
+}
+
+}  // namespace kaprino

@@ -1,0 +1,225 @@
+// Preparing a structure for the classic runs.
+#include "pipeline/prep.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+#include "chem/connectivity.hpp"
+#include "chem/disorder.hpp"
+#include "chem/molecules.hpp"
+#include "chem/symmetry_table.hpp"
+#include "crystal/file_error.hpp"
+#include "io/label_map.hpp"
+#include "io/run_files.hpp"  // for in_folder
+#include "io/structure_reader.hpp"
+#include "pipeline/prep_chemistry.hpp"
+#include "pipeline/run_labels.hpp"
+#include "pipeline/search_reach.hpp"
+
+namespace kaprino {
+
+namespace {
+
+constexpr int kMostRunAtoms = 500;   // atoms a run reads
+constexpr int kMostRunGroups = 50;   // groups a run places
+// Reach of the run's searches (contacts within 4 A) with room for the
+// hydrogen atoms it adds, about 1 A from their oxygen.
+constexpr double kSearchReach = 5.0;
+
+const char* kind_name(GroupKind k) { return k == GroupKind::water ? "water" : "hydroxyl"; }
+
+// Each kept atom is written at the image its molecule assembles it at, each
+// molecule moved by a lattice translation so that its centre lies in the
+// unit cell; a metal ion or an atom of no molecule at its own site, moved
+// into the cell.
+std::vector<SiteImage> assembled_images(const Crystal& c, const SymmetryTable& sym, const MoleculeSet& mols,
+                                        const std::vector<bool>& kept) {
+  std::vector<SiteImage> written(c.atoms.size());
+  std::vector<char> done(c.atoms.size(), 0);
+  auto into_cell = [](double v) { return -static_cast<int>(std::floor(v)); };
+  for (std::size_t m = 0; m < mols.molecules.size(); ++m) {
+    std::vector<int> members;  // asymmetric-unit atoms written from this molecule
+    for (std::size_t i = 0; i < c.atoms.size(); ++i)
+      if (kept[i] && mols.molecule_of[i] == static_cast<int>(m)) members.push_back(static_cast<int>(i));
+    if (members.empty()) continue;
+    gemmi::Fractional centre(0, 0, 0);
+    for (int i : members) {
+      written[static_cast<std::size_t>(i)] = mols.molecules[m].sites[static_cast<std::size_t>(mols.member_of[static_cast<std::size_t>(i)])];
+      const auto p = sym.position(written[static_cast<std::size_t>(i)]);
+      centre.x += p.x / static_cast<double>(members.size());
+      centre.y += p.y / static_cast<double>(members.size());
+      centre.z += p.z / static_cast<double>(members.size());
+    }
+    const LatticeShift t{into_cell(centre.x), into_cell(centre.y), into_cell(centre.z)};
+    for (int i : members) {
+      auto& w = written[static_cast<std::size_t>(i)];
+      for (int k = 0; k < 3; ++k) w.shift[static_cast<std::size_t>(k)] += t[static_cast<std::size_t>(k)];
+      done[static_cast<std::size_t>(i)] = 1;
+    }
+  }
+  for (std::size_t i = 0; i < c.atoms.size(); ++i) {
+    if (!kept[i] || done[i]) continue;
+    const auto& f = c.atoms[i].frac;
+    written[i] = SiteImage{static_cast<int>(i), 0, LatticeShift{into_cell(f.x), into_cell(f.y), into_cell(f.z)}};
+  }
+  return written;
+}
+
+}  // namespace
+
+int PrepResult::count(GroupKind kind) const {
+  return static_cast<int>(std::count_if(groups.begin(), groups.end(),
+                                        [&](const PreparedGroup& g) { return g.group.kind == kind; }));
+}
+
+gemmi::Fractional PrepResult::written_position(int i) const {
+  const SiteImage& w = written[static_cast<std::size_t>(i)];
+  const auto& x = crystal.atoms[static_cast<std::size_t>(w.atom)].frac;
+  const auto p = crystal.operations[static_cast<std::size_t>(w.op)].apply_to_xyz({x.x, x.y, x.z});
+  return gemmi::Fractional(p[0] + w.shift[0], p[1] + w.shift[1], p[2] + w.shift[2]);
+}
+
+RunInputs PrepResult::run_inputs(GroupKind kind) const {
+  RunInputs in;
+  in.title = crystal.name + " (" + kind_name(kind) + " groups, prepared by kaprino from " + crystal.source + ")";
+  const gemmi::UnitCell& u = crystal.cell;
+  const double cell[6] = {u.a, u.b, u.c, u.alpha, u.beta, u.gamma};
+  std::copy(cell, cell + 6, in.cell);
+  in.lattice = symmetry.lattice;
+  in.icentr = symmetry.icentr;
+  in.operators = symmetry.operators;
+  in.ncell = ncell;
+  for (std::size_t i = 0; i < crystal.atoms.size(); ++i) {
+    if (!kept[i]) continue;
+    const auto p = written_position(static_cast<int>(i));
+    in.atoms.push_back(RunAtom{run_label[i], p.x, p.y, p.z, charge[i]});
+  }
+  for (const PreparedGroup& g : groups)
+    if (g.group.kind == kind)
+      in.groups.push_back(RunGroup{run_label[static_cast<std::size_t>(g.group.oxygen)], g.h_charge});
+  in.hbfac = hbfac;
+  in.doh = doh;
+  in.water = kind == GroupKind::water ? 1 : 0;
+  return in;
+}
+
+PrepResult prepare_structure(const PrepOptions& options) {
+  PrepResult r;
+  r.options = options;
+  r.crystal = read_structure(options.input, options.block);
+  const Crystal& c = r.crystal;
+  if (c.atoms.empty()) throw FileError(options.input, 0, "the structure has no atoms");
+  r.warnings = c.warnings;
+
+  const SymmetryTable sym(c);
+  SiteSelection selection = select_major_sites(c, sym);
+  r.kept = selection.kept;
+  r.warnings.insert(r.warnings.end(), selection.warnings.begin(), selection.warnings.end());
+  const int kept_atoms = static_cast<int>(std::count(r.kept.begin(), r.kept.end(), true));
+  if (kept_atoms > kMostRunAtoms)
+    throw FileError(options.input, 0,
+                    std::to_string(kept_atoms) + " atoms in the asymmetric unit: a run takes at most " +
+                        std::to_string(kMostRunAtoms));
+
+  const Connectivity con = find_connectivity(c, sym, r.kept);
+  r.warnings.insert(r.warnings.end(), con.notes.begin(), con.notes.end());
+  const MoleculeSet mols = assemble_molecules(c, sym, con);
+
+  // The groups and the charges.
+  PrepChemistry chem = prep_chemistry(c, sym, con, mols, r.kept, options);
+  r.groups = std::move(chem.groups);
+  r.possible = std::move(chem.possible);
+  r.warnings.insert(r.warnings.end(), chem.notes.begin(), chem.notes.end());
+  r.charge = std::move(chem.charges);
+  r.charge_model = std::move(chem.model);
+  std::stable_sort(r.groups.begin(), r.groups.end(), [](const PreparedGroup& a, const PreparedGroup& b) {
+    return a.group.kind == GroupKind::hydroxyl && b.group.kind == GroupKind::water;
+  });
+  for (GroupKind k : {GroupKind::hydroxyl, GroupKind::water})
+    if (r.count(k) > kMostRunGroups)
+      throw FileError(options.input, 0,
+                      std::to_string(r.count(k)) + " " + kind_name(k) + " groups: a run places at most " +
+                          std::to_string(kMostRunGroups));
+
+  r.hbfac = options.hbfac;
+  r.charge_scale = options.charge_scale;
+  r.doh = options.doh ? *options.doh : (c.neutron ? 0.97 : 0.84);
+  if (!(r.doh >= 0.5 && r.doh <= 1.5))
+    throw FileError(options.input, 0, "the O-H distance " + std::to_string(r.doh) + " A is not between 0.5 and 1.5");
+
+  // Labels the runs can take.
+  std::vector<LabelRequest> requests;
+  std::vector<int> requested;
+  std::vector<int> group_of(c.atoms.size(), -1);
+  for (std::size_t g = 0; g < r.groups.size(); ++g)
+    group_of[static_cast<std::size_t>(r.groups[g].group.oxygen)] = static_cast<int>(g);
+  for (std::size_t i = 0; i < c.atoms.size(); ++i) {
+    if (!r.kept[i]) continue;
+    const int g = group_of[i];
+    requests.push_back(LabelRequest{c.atoms[i].label, c.atoms[i].element, g >= 0,
+                                    g >= 0 && r.groups[static_cast<std::size_t>(g)].group.kind == GroupKind::water});
+    requested.push_back(static_cast<int>(i));
+  }
+  const std::vector<std::string> labels = make_run_labels(requests);
+  r.run_label.assign(c.atoms.size(), "");
+  for (std::size_t k = 0; k < requested.size(); ++k) r.run_label[static_cast<std::size_t>(requested[k])] = labels[k];
+
+  r.written = assembled_images(c, sym, mols, r.kept);
+  r.symmetry = structure_file_symmetry(c.operations, options.input);
+  std::vector<gemmi::Fractional> positions;
+  for (std::size_t i = 0; i < c.atoms.size(); ++i)
+    if (r.kept[i]) positions.push_back(r.written_position(static_cast<int>(i)));
+  r.ncell = required_ncell(r.symmetry, c.cell, positions, kSearchReach, options.input);
+  return r;
+}
+
+std::string run_folder(const PrepResult& prep, const std::string& dir, GroupKind kind) {
+  const bool both = prep.count(GroupKind::hydroxyl) > 0 && prep.count(GroupKind::water) > 0;
+  return both ? in_folder(dir, kind_name(kind)) : dir;
+}
+
+std::vector<std::string> write_prep(const PrepResult& prep, const std::string& dir) {
+  std::vector<std::pair<std::string, std::string>> map;
+  for (std::size_t i = 0; i < prep.crystal.atoms.size(); ++i)
+    if (prep.kept[i]) map.emplace_back(prep.run_label[i], prep.crystal.atoms[i].label);
+  std::vector<std::string> folders;
+  for (GroupKind k : {GroupKind::hydroxyl, GroupKind::water}) {
+    if (prep.count(k) == 0) continue;
+    const std::string folder = run_folder(prep, dir, k);
+    make_folder(folder);
+    write_run_inputs(folder, prep.run_inputs(k));
+    write_file_atomically(in_folder(folder, "labels.map"), label_map_text(map));
+    folders.push_back(folder);
+  }
+  return folders;
+}
+
+std::string prep_report(const PrepResult& prep) {
+  std::ostringstream out;
+  const Crystal& c = prep.crystal;
+  out << c.source << ": " << c.name << ", " << c.atoms.size() << " atoms, " << c.operations.size()
+      << " symmetry operations" << (c.neutron ? ", neutron data" : "") << "\n";
+  out << "Groups:";
+  if (prep.groups.empty()) out << " none";
+  out << "\n";
+  for (const PreparedGroup& g : prep.groups) {
+    const auto& o = c.atoms[static_cast<std::size_t>(g.group.oxygen)];
+    out << "  " << o.label << "  " << kind_name(g.group.kind);
+    if (g.carrier >= 0) out << " on " << c.atoms[static_cast<std::size_t>(g.carrier)].label;
+    if (prep.run_label[static_cast<std::size_t>(g.group.oxygen)] != o.label)
+      out << "  (run label " << prep.run_label[static_cast<std::size_t>(g.group.oxygen)] << ")";
+    out << "\n";
+  }
+  for (const std::string& p : prep.possible) out << "  possible group, left out: " << p << "\n";
+  out << "Charges: " << prep.charge_model << "\n";
+  char settings[200];
+  std::snprintf(settings, sizeof settings, "Settings: O-H %.3f A, HBFAC %.2f, charge scale %.2f, NCELL %d, lattice %c, %s\n",
+                prep.doh, prep.hbfac, prep.charge_scale, prep.ncell, prep.symmetry.lattice,
+                prep.symmetry.icentr == -1 ? "centrosymmetric (ICENTR -1)" : "ICENTR 1");
+  out << settings;
+  for (const std::string& w : prep.warnings) out << "Warning: " << w << "\n";
+  return out.str();
+}
+
+}  // namespace kaprino

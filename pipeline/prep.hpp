@@ -1,0 +1,62 @@
+// Preparing a structure for the classic runs: from the user's CIF or SHELX
+// file to the structure and charges files of a hydroxyl run and a water run,
+// with the groups found, charges computed and labels the runs can take.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "chem/group.hpp"
+#include "chem/site_image.hpp"
+#include "crystal/crystal.hpp"
+#include "io/run_inputs.hpp"
+#include "io/structure_file_symmetry.hpp"
+#include "pipeline/prep_options.hpp"
+
+namespace kaprino {
+
+struct PreparedGroup {
+  Group group;
+  int carrier = -1;           // a hydroxyl's bonded heavy atom (crystal index), -1 for water
+  double h_charge = 0;        // charge of each added hydrogen, scaled
+};
+
+struct PrepResult {
+  PrepOptions options;
+  Crystal crystal;                       // as read
+  std::vector<bool> kept;                // per atom: taken into the runs (major disorder part)
+  std::vector<PreparedGroup> groups;     // hydroxyl groups first, then water molecules
+  std::vector<std::string> possible;     // oxygen atoms that may lack H, left out, with the reason
+  std::vector<std::string> warnings;
+  std::string charge_model;              // one line saying where the charges come from
+  double doh = 0.84, hbfac = 8.0, charge_scale = 1.5;
+  // Per atom of the crystal (unused for atoms not kept):
+  std::vector<std::string> run_label;
+  std::vector<SiteImage> written;        // the image written to the structure file
+  std::vector<double> charge;            // scaled
+  StructureFileSymmetry symmetry;
+  int ncell = 1;
+
+  int count(GroupKind kind) const;
+  // The two input files of the run of one kind of group.
+  RunInputs run_inputs(GroupKind kind) const;
+  // Fractional coordinates at which atom i is written.
+  gemmi::Fractional written_position(int i) const;
+};
+
+// Reads and prepares; throws FileError for input that cannot be used.
+PrepResult prepare_structure(const PrepOptions& options);
+
+// Writes the run folder(s) under `dir` (DIR itself when there is one kind of
+// group, DIR/hydroxyl and DIR/water when there are both) with lumox.input,
+// charges.input and labels.map. Returns the folders written.
+std::vector<std::string> write_prep(const PrepResult& prep, const std::string& dir);
+
+// What prep found, for the terminal: groups with their kind, the charge
+// model, the settings, the possible groups left out, every warning.
+std::string prep_report(const PrepResult& prep);
+
+// The run folder of a kind of group under `dir`.
+std::string run_folder(const PrepResult& prep, const std::string& dir, GroupKind kind);
+
+}  // namespace kaprino
