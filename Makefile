@@ -9,7 +9,7 @@ STRUCTURE ?= examples/structures/cod_1000002_sr_acid_oxalate.cif
 EXAMPLE ?= sroxalate-hydroxyl
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build program run classic test test-release test-sanitize clean
+.PHONY: all build program run classic test test-release test-sanitize clean accuracy
 
 all: program
 
@@ -52,3 +52,10 @@ test-sanitize:
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) run
+
+# How close the placed hydrogens come to experimentally located ones, per
+# structure and method, on ../shared/hbond-set and the bundled examples: a
+# report, not a test.
+accuracy: program
+	cmake --build $(BUILD) -j $(JOBS) --target network_place
+	/usr/bin/python3 tools/accuracy.py --build $(BUILD)

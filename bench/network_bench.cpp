@@ -3,13 +3,15 @@
 //
 //   network_bench [HBOND_SET_DIR] [--repeat N]
 //
-// Prints per structure the atoms, groups and the median time of N runs
-// (default 5) of the whole placement, from the structure read to the result.
+// Prints per structure the atoms, groups, orientations scored per group and
+// the median processor and wall time of N runs (default 5) of the whole
+// placement, from the structure read to the result.
 #include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>  // for clock
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -92,15 +94,23 @@ Case supercell(const Case& in, int n) {
   return out;
 }
 
-double median_seconds(const Case& c, int repeat, kaprino::NetworkResult& result) {
-  std::vector<double> times;
+struct Timing {
+  double wall = 0.0;  // seconds
+  double cpu = 0.0;   // seconds of processor time: what a busy machine does not inflate
+};
+
+Timing median_time(const Case& c, int repeat, kaprino::NetworkResult& result) {
+  std::vector<double> wall, cpu;
   for (int r = 0; r < repeat; ++r) {
     const auto start = std::chrono::steady_clock::now();
+    const std::clock_t start_cpu = std::clock();
     result = kaprino::place_network(c.crystal, c.groups);
-    times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    cpu.push_back(double(std::clock() - start_cpu) / CLOCKS_PER_SEC);
+    wall.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
+  std::sort(wall.begin(), wall.end());
+  std::sort(cpu.begin(), cpu.end());
+  return {wall[wall.size() / 2], cpu[cpu.size() / 2]};
 }
 
 }  // namespace
@@ -128,7 +138,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::printf("network placement, median of %d runs\n", repeat);
-  std::printf("%-28s %6s %6s %7s %11s %9s\n", "structure", "atoms", "ops", "groups", "components", "seconds");
+  std::printf("%-26s %6s %4s %7s %14s %8s %8s %8s\n", "structure", "atoms", "ops", "groups", "components", "scored",
+              "cpu s", "wall s");
   std::vector<Case> cases;
   for (const std::string& name : names)
     cases.push_back(read_case(dir, name));
@@ -138,19 +149,26 @@ int main(int argc, char** argv) {
       most = i;
   cases.push_back(supercell(cases[most], 2));
   cases.push_back(supercell(cases[most], 3));
-  double total = 0.0;
+  Timing total;
   for (size_t i = 0; i < cases.size(); ++i) {
     const Case& c = cases[i];
     kaprino::NetworkResult result;
-    const double s = median_seconds(c, i < names.size() ? repeat : 1, result);
-    if (i < names.size())
-      total += s;
+    const Timing t = median_time(c, i < names.size() ? repeat : 1, result);
+    if (i < names.size()) {
+      total.wall += t.wall;
+      total.cpu += t.cpu;
+    }
     char comps[32];
     std::snprintf(comps, sizeof comps, "%d (%d local)", result.components, result.local_searches);
-    std::printf("%-28s %6zu %6zu %7zu %11s %9.3f\n", c.name.c_str(), c.crystal.atoms.size(),
-                c.crystal.operations.size(), c.groups.size(), comps, s);
+    long scored = 0;  // orientations scored per group, on average
+    for (const kaprino::NetworkGroup& g : result.groups)
+      scored += g.scored;
+    std::printf("%-26s %6zu %4zu %7zu %14s %8ld %8.3f %8.3f\n", c.name.c_str(), c.crystal.atoms.size(),
+                c.crystal.operations.size(), c.groups.size(), comps,
+                result.groups.empty() ? 0L : scored / static_cast<long>(result.groups.size()), t.cpu, t.wall);
     if (i + 1 == names.size())
-      std::printf("%-28s %6s %6s %7s %11s %9.3f\n", "reference set, all", "", "", "", "", total);
+      std::printf("%-26s %6s %4s %7s %14s %8s %8.3f %8.3f\n", "reference set, all", "", "", "", "", "", total.cpu,
+                  total.wall);
   }
   return 0;
 }

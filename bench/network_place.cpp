@@ -94,6 +94,7 @@ nlohmann::json account(const Crystal& crystal, const kaprino::NetworkResult& res
     jg["site_symmetric"] = g.site_symmetric;
     jg["energy"] = g.energy;
     jg["candidates"] = g.candidates;
+    jg["scored"] = g.scored;
     jg["kept"] = g.kept;
     jg["chosen"] = g.chosen;
     for (const kaprino::NetworkHydrogen& h : g.hydrogens) {

@@ -14,7 +14,8 @@ namespace {
 
 using gemmi::El;
 constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr long kSearchSteps = 400000;  // per conjugated piece
+constexpr long kSearchSteps = 200000;      // per conjugated piece
+constexpr std::size_t kLargestPiece = 2000;  // atoms; larger pieces keep single bonds
 
 // Usual lengths of single, double and triple bonds (A); where the table
 // has no pair, the sum of covalent radii shortened by 0.18 and 0.32 A.
@@ -227,8 +228,8 @@ std::vector<ValenceState> valence_states(El el, int d, BondShape shape) {
             if (shape == BondShape::pyramidal) return {{0, 0, 0.0}};
             return {{0, 0, 0.0}, {1, 1, 1.0}};
           case 2:
-            if (shape == BondShape::bent) return {{1, 0, 0.0}, {0, -1, 1.5}};
-            return {{1, 0, 0.0}, {0, -1, 1.5}, {2, 1, 2.0}};
+            if (shape == BondShape::bent) return {{1, 0, 0.0}, {0, -1, 1.0}};
+            return {{1, 0, 0.0}, {0, -1, 1.0}, {2, 1, 2.0}};
           case 1: return {{2, 0, 0.0}, {1, -1, 2.0}};
           default: return {{0, 0, 0.0}};
         }
@@ -236,7 +237,7 @@ std::vector<ValenceState> valence_states(El el, int d, BondShape shape) {
       switch (d) {  // phosphorus, arsenic
         case 4: return {{1, 0, 0.0}, {0, 1, 0.5}};
         case 3: return {{0, 0, 0.0}, {2, 0, 1.0}};
-        case 2: return {{1, 0, 0.0}, {0, -1, 1.5}};
+        case 2: return {{1, 0, 0.0}, {0, -1, 1.0}};
         case 1: return {{2, 0, 0.0}};
         case 6: return {{0, -1, 0.0}};
         default: return {{0, 0, 0.0}};
@@ -285,7 +286,8 @@ BondShape bond_shape(const ChemGraph& g, int atom) {
   constexpr double kDegree = 3.14159265358979323846 / 180.0;
   auto angle = [&](int x, int y) { return std::acos(std::max(-1.0, std::min(1.0, dirs[x].dot(dirs[y])))) / kDegree; };
   if (dirs.size() == 2) return angle(0, 1) > 155.0 ? BondShape::linear : BondShape::bent;
-  if (dirs.size() == 3) return angle(0, 1) + angle(0, 2) + angle(1, 2) > 345.0 ? BondShape::planar : BondShape::pyramidal;
+  if (dirs.size() == 3)
+    return angle(0, 1) + angle(0, 2) + angle(1, 2) > 345.0 ? BondShape::planar : BondShape::pyramidal;
   return BondShape::unknown;
 }
 
@@ -348,6 +350,15 @@ void perceive_bond_orders(ChemGraph& g, std::vector<std::string>& notes) {
           placed[l.atom] = true;
           order.push_back(l.atom);
         }
+    if (order.size() > kLargestPiece) {
+      notes.push_back("a conjugated piece of " + std::to_string(order.size()) +
+                      " atoms is too large for a valence structure: single bonds and no charges taken there");
+      for (int i : order) {
+        choice[i] = -1;
+        for (const ChemLink& l : g.links[i]) bond_pi[l.bond] = 0;
+      }
+      continue;
+    }
     bool exhausted = false;
     Search search(g, states, order, bond_max);
     if (!search.run(choice, bond_pi, exhausted)) {

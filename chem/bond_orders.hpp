@@ -1,6 +1,5 @@
-// Bond orders and formal charges of a molecule from its geometry: the
-// neighbour count of each atom gives its possible valence states, the bond
-// lengths say which bonds are double; the best assignment over the molecule wins.
+// Bond orders and formal charges of a molecule from its geometry: valence
+// states from each atom's neighbour count, double bonds from bond lengths.
 #pragma once
 
 #include <string>
@@ -43,8 +42,11 @@ double bond_order_cost(gemmi::El a, gemmi::El b, int pi, double length);
 // Sets the order of every bond of the graph (shared-proton bonds stay 0)
 // and the formal charge of every atom not fixed, choosing per atom one of
 // its valence states so that the pi bonds match up, at the lowest total
-// cost of states and bond lengths (a branch-and-bound search over each
-// conjugated piece, cut off after many steps with the best found).
+// cost of states and bond lengths: a charge costs about as much as one
+// bond 0.1 A off its usual length, so the lengths decide between an amide
+// N- and an imidate O-, a phenolate and a quinone (a branch-and-bound
+// search over each conjugated piece, cut off after many steps with the
+// best found).
 // Terminal oxygen atoms without a double bond come out as O-; whether they
 // need a hydrogen is decided later, from the charge balance.
 void perceive_bond_orders(ChemGraph& g, std::vector<std::string>& notes);

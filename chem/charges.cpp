@@ -1,7 +1,7 @@
 // Atomic charges for the run.
 #include "chem/charges.hpp"
 
-#include <cmath>  // for sqrt
+#include <cmath>  // for fabs
 
 #include "chem/gasteiger.hpp"
 

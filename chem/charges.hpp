@@ -1,6 +1,5 @@
-// Atomic charges for the run: Gasteiger-Marsili charges of every molecule
-// and polyatomic ion with the hydrogen atoms it lacks added, metal ions at
-// their formal charge; non-metal charges scaled.
+// Atomic charges for the run: Gasteiger-Marsili charges of each molecule and
+// ion with its missing hydrogen atoms, metal ions at their formal charge.
 #pragma once
 
 #include <string>

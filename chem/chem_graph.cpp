@@ -21,13 +21,13 @@ int ChemGraph::add_bond(int a, int b, int order, double length) {
 }
 
 int ChemGraph::degree(int atom) const {
-  int n = 0;
+  int n = atoms[atom].missing_h;
   for (const ChemLink& l : links[atom]) n += bonds[l.bond].order > 0;
   return n;
 }
 
 int ChemGraph::valence(int atom) const {
-  int n = 0;
+  int n = atoms[atom].missing_h;
   for (const ChemLink& l : links[atom]) n += bonds[l.bond].order;
   return n;
 }

@@ -18,7 +18,7 @@ struct ChemAtom {
   int member = -1;       // the molecule member it stands for; -1 for a hydrogen added here
   int charge = 0;        // formal charge
   bool fixed = false;    // charge decided beforehand (an oxygen held by metals only): no perception
-  int missing_h = 0;     // hydrogen atoms the structure lacks here (a group's), counted in `charge`
+  int missing_h = 0;     // hydrogen atoms the structure lacks here (a group's, or on C and N)
   gemmi::Position pos;   // Cartesian, A
 };
 
@@ -45,8 +45,10 @@ struct ChemGraph {
 
   int add_atom(const ChemAtom& atom);
   int add_bond(int a, int b, int order, double length);  // one link on each side (one if a == b)
-  int degree(int atom) const;          // bonds that count in the valence (shared-proton bonds not)
-  int valence(int atom) const;         // sum of their orders
+  // Bonds that count in the valence (shared-proton bonds not), and the sum
+  // of their orders; the hydrogen atoms the atom lacks count as bonds.
+  int degree(int atom) const;
+  int valence(int atom) const;
   int hydrogen_count(int atom) const;  // bonded hydrogen atoms, shared protons included
   int total_charge() const;
 };

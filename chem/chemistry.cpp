@@ -1,11 +1,14 @@
 // The chemistry of a structure as read: molecules, charges, oxygen roles.
 #include "chem/chemistry.hpp"
 
-#include <algorithm>  // for sort, min
+#include <algorithm>  // for sort, stable_sort
+#include <bitset>
 #include <cmath>      // for fabs
 #include <cstdio>     // for snprintf
+#include <set>
 
 #include "chem/bond_orders.hpp"
+#include "chem/implicit_hydrogens.hpp"
 #include "chem/metal_charges.hpp"
 
 namespace kaprino {
@@ -43,10 +46,13 @@ struct Evidence {
   std::string reason;
 };
 
-struct TerminalOxygen {
+// An atom that may take a proton: a terminal O- (a group if it does), or,
+// in a structure that lacks hydrogen atoms on C and N, a nitrogen without
+// any (an amide N-, an amine).
+struct ProtonSite {
   int atom = -1;        // asymmetric-unit atom
   int molecule = -1;
-  std::vector<int> anion_images;  // graph atoms that are its O- images
+  std::vector<int> anion_images;  // graph atoms of its images that take it
   int images = 0;       // all its images in the molecule
   double length = 0.0;  // X-O
   Evidence evidence;
@@ -118,7 +124,8 @@ Evidence weigh(const ChemGraph& g, int o, int x, double length, double metal_bvs
       e.basicity = 7.0;
       e.verdict = length >= acid ? 1 : length <= anion ? -1 : 0;
       e.reason = here + (e.verdict > 0 ? ": P-OH" : e.verdict < 0 ? ": phosphate oxygen" : ": P-OH or P-O-");
-      if (el == El::As) e.reason = here + (e.verdict > 0 ? ": As-OH" : e.verdict < 0 ? ": arsenate oxygen" : ": As-OH or As-O-");
+      if (el == El::As)
+        e.reason = here + (e.verdict > 0 ? ": As-OH" : e.verdict < 0 ? ": arsenate oxygen" : ": As-OH or As-O-");
       break;
     }
     case El::B: {
@@ -165,19 +172,44 @@ double copies_in_cell(const Chemistry& chem, int molecule) {
   return static_cast<double>(chem.connectivity.multiplicity[atom]) / count;
 }
 
+// Whether a member is the first image of its atom in the molecule.
+bool graph_atoms_of_first(const Molecule& m, std::size_t member) {
+  for (std::size_t k = 0; k < member; ++k)
+    if (m.sites[k].atom == m.sites[member].atom) return false;
+  return true;
+}
+
 // Charge change of the cell when the given images of an atom gain a proton.
-double cell_change(const Chemistry& chem, const TerminalOxygen& t) {
+double cell_change(const Chemistry& chem, const ProtonSite& t) {
   if (chem.molecules.molecules[t.molecule].extended) return chem.connectivity.multiplicity[t.atom];
   return copies_in_cell(chem, t.molecule) * static_cast<double>(t.anion_images.size());
 }
 
-void protonate(Chemistry& chem, const TerminalOxygen& t) {
+void protonate(Chemistry& chem, const ProtonSite& t) {
   ChemGraph& g = chem.graphs[t.molecule];
   for (int o : t.anion_images) {
     g.atoms[o].charge += 1;
-    g.atoms[o].missing_h = 1;
+    g.atoms[o].missing_h += 1;
   }
-  chem.missing_hydrogens[t.atom] = 1;
+  chem.missing_hydrogens[t.atom] += 1;
+}
+
+// A nitrogen without hydrogen in a structure that lacks them: an N- takes
+// one readily, an amine (three single bonds, no double) as an ammonium.
+bool nitrogen_site(const ChemGraph& g, int n, ProtonSite& site) {
+  if (g.atoms[n].el != gemmi::El::N || g.hydrogen_count(n) > 0 || g.atoms[n].fixed) return false;
+  if (g.atoms[n].charge == -1) {
+    site.evidence.basicity = 14.0;
+    return true;
+  }
+  if (g.atoms[n].charge != 0 || g.degree(n) != 3) return false;
+  bool next_to_pi = false;
+  for (const ChemLink& l : g.links[n]) {
+    if (g.bonds[l.bond].order != 1) return false;
+    for (const ChemLink& m : g.links[l.atom]) next_to_pi = next_to_pi || g.bonds[m.bond].order > 1;
+  }
+  site.evidence.basicity = next_to_pi ? 5.0 : 10.0;
+  return true;
 }
 
 }  // namespace
@@ -206,7 +238,7 @@ std::vector<int> graph_atoms_of(const Chemistry& chem, int atom) {
   return out;
 }
 
-double cell_charge(const Crystal& crystal, const Chemistry& chem) {
+double cell_charge(const Chemistry& chem) {
   double q = 0.0;
   for (int atom : chem.molecules.metals) q += chem.metal_charge[atom] * chem.connectivity.multiplicity[atom];
   for (std::size_t m = 0; m < chem.graphs.size(); ++m) {
@@ -219,7 +251,6 @@ double cell_charge(const Crystal& crystal, const Chemistry& chem) {
       q += g.total_charge() * copies_in_cell(chem, static_cast<int>(m));
     }
   }
-  (void)crystal;
   return q;
 }
 
@@ -256,8 +287,13 @@ Chemistry analyse_chemistry(const Crystal& crystal, const SymmetryTable& symmetr
   std::vector<OxygenFinding> finding(n);
   std::vector<bool> decided(n, false);
   chem.graphs.reserve(chem.molecules.molecules.size());
+  std::string lacking;  // C and N atoms without all their hydrogen atoms
   for (const Molecule& mol : chem.molecules.molecules) {
     ChemGraph g = chem_graph(crystal, symmetry, con, mol);
+    for (std::size_t k = 0; k < g.atoms.size(); ++k) {
+      g.atoms[k].missing_h = implicit_hydrogens(g, static_cast<int>(k));
+      if (g.atoms[k].missing_h > 0 && graph_atoms_of_first(mol, k)) lacking += " " + label(mol.sites[k].atom);
+    }
     for (std::size_t k = 0; k < g.atoms.size(); ++k) {
       const int atom = mol.sites[k].atom;
       if (g.atoms[k].el != El::O) continue;
@@ -316,8 +352,11 @@ Chemistry analyse_chemistry(const Crystal& crystal, const SymmetryTable& symmetr
     chem.graphs.push_back(std::move(g));
   }
 
+  if (!lacking.empty())
+    chem.notes.push_back("hydrogen atoms missing from the structure, added for the charges, on" + lacking);
+
   // Every other oxygen by its bonds; terminal O- collected per atom.
-  std::vector<TerminalOxygen> terminal;
+  std::vector<ProtonSite> terminal, nitrogen;
   for (int atom = 0; atom < n; ++atom) {
     if (!con.used[atom] || crystal.atoms[atom].element.elem != El::O) continue;
     OxygenFinding& f = finding[atom];
@@ -353,7 +392,7 @@ Chemistry analyse_chemistry(const Crystal& crystal, const SymmetryTable& symmetr
     const ChemLink& link = g.links[o].front();
     const int x = link.atom;
     const double length = g.bonds[link.bond].length;
-    TerminalOxygen t;
+    ProtonSite t;
     t.atom = atom;
     t.molecule = mol;
     t.length = length;
@@ -376,6 +415,26 @@ Chemistry analyse_chemistry(const Crystal& crystal, const SymmetryTable& symmetr
     terminal.push_back(t);
   }
 
+  // Nitrogen atoms that may lack a hydrogen, where the structure lacks
+  // hydrogen atoms on C or N.
+  if (!lacking.empty()) {
+    for (int atom = 0; atom < n; ++atom) {
+      if (!con.used[atom] || crystal.atoms[atom].element.elem != El::N) continue;
+      const int mol = chem.molecules.molecule_of[atom];
+      ProtonSite site;
+      site.atom = atom;
+      site.molecule = mol;
+      for (int k : graph_atoms_of(chem, atom)) {
+        ProtonSite image;
+        if (nitrogen_site(chem.graphs[mol], k, image)) {
+          site.anion_images.push_back(k);
+          site.evidence.basicity = image.evidence.basicity;
+        }
+      }
+      if (!site.anion_images.empty()) nitrogen.push_back(site);
+    }
+  }
+
   // Metals at their usual (or the user's) charge.
   std::vector<int> variable;  // metal atoms with another usual state
   for (int atom : chem.molecules.metals) {
@@ -396,8 +455,8 @@ Chemistry analyse_chemistry(const Crystal& crystal, const SymmetryTable& symmetr
   }
 
   // Oxygen atoms whose bond lengths say they lost their hydrogen.
-  std::vector<const TerminalOxygen*> open;
-  for (const TerminalOxygen& t : terminal) {
+  std::vector<const ProtonSite*> open;
+  for (const ProtonSite& t : terminal) {
     if (t.evidence.verdict > 0) {
       protonate(chem, t);
       finding[t.atom].role = OxygenRole::hydroxyl;
@@ -405,7 +464,8 @@ Chemistry analyse_chemistry(const Crystal& crystal, const SymmetryTable& symmetr
       open.push_back(&t);
     }
   }
-  std::sort(open.begin(), open.end(), [](const TerminalOxygen* a, const TerminalOxygen* b) {
+  for (const ProtonSite& t : nitrogen) open.push_back(&t);
+  std::sort(open.begin(), open.end(), [](const ProtonSite* a, const ProtonSite* b) {
     if (a->evidence.basicity != b->evidence.basicity) return a->evidence.basicity > b->evidence.basicity;
     if (a->length != b->length) return a->length > b->length;
     return a->atom < b->atom;
@@ -414,11 +474,11 @@ Chemistry analyse_chemistry(const Crystal& crystal, const SymmetryTable& symmetr
   // The charge balance: the open oxygen atoms, most basic first, take the
   // protons the cell lacks; failing that, metals with another usual state
   // change, fewest first.
-  const double base = cell_charge(crystal, chem);
-  auto protons_for = [&](double need, std::vector<const TerminalOxygen*>& chosen) {
+  const double base = cell_charge(chem);
+  auto protons_for = [&](double need, std::vector<const ProtonSite*>& chosen) {
     chosen.clear();
     if (need < -kBalanced) return false;
-    for (const TerminalOxygen* t : open) {
+    for (const ProtonSite* t : open) {
       if (need < kBalanced) break;
       const double c = cell_change(chem, *t);
       if (c <= need + kBalanced) {
@@ -428,16 +488,16 @@ Chemistry analyse_chemistry(const Crystal& crystal, const SymmetryTable& symmetr
     }
     return std::fabs(need) < kBalanced;
   };
-  std::vector<const TerminalOxygen*> chosen;
+  std::vector<const ProtonSite*> chosen;
   bool balanced = protons_for(-base, chosen);
   if (!balanced && !variable.empty() && variable.size() <= 12) {
     // Other states of the variable metals, fewest changes first.
     const std::size_t combos = std::size_t{1} << variable.size();
     std::vector<std::size_t> masks;
     for (std::size_t mask = 1; mask < combos; ++mask) masks.push_back(mask);
-    std::stable_sort(masks.begin(), masks.end(), [](std::size_t a, std::size_t b) {
-      return __builtin_popcountll(a) < __builtin_popcountll(b);
-    });
+    auto changes = [](std::size_t mask) { return std::bitset<64>(mask).count(); };
+    std::stable_sort(masks.begin(), masks.end(),
+                     [&](std::size_t a, std::size_t b) { return changes(a) < changes(b); });
     for (std::size_t mask : masks) {
       // Each changed metal tries its second usual state.
       double change = 0.0;
@@ -462,31 +522,40 @@ Chemistry analyse_chemistry(const Crystal& crystal, const SymmetryTable& symmetr
     }
     if (!balanced) protons_for(-base, chosen);
   }
-  for (const TerminalOxygen* t : chosen) {
+  std::set<const ProtonSite*> given(chosen.begin(), chosen.end());
+  std::string nitrogen_protons;
+  for (const ProtonSite* t : chosen) {
     protonate(chem, *t);
+    if (crystal.atoms[t->atom].element.elem != El::O) {
+      nitrogen_protons += " " + label(t->atom);
+      continue;
+    }
     finding[t->atom].role = OxygenRole::hydroxyl;
     finding[t->atom].reason += "; the charge balance gives it a hydrogen";
   }
-  for (const TerminalOxygen* t : open) {
-    OxygenFinding& f = finding[t->atom];
-    if (f.role != OxygenRole::hydroxyl) f.reason += "; the charge balance leaves it without hydrogen";
-  }
+  if (!nitrogen_protons.empty())
+    chem.notes.push_back("charge balance: a hydrogen missing from the structure added on" + nitrogen_protons);
+  for (const ProtonSite* t : open)
+    if (!given.count(t) && crystal.atoms[t->atom].element.elem == El::O)
+      finding[t->atom].reason += "; the charge balance leaves it without hydrogen";
   // Where equally basic oxygen atoms of the same length were split by the
   // balance, which of them carries the proton is a guess.
-  for (const TerminalOxygen* a : open)
-    for (const TerminalOxygen* b : open) {
-      if (finding[a->atom].role != OxygenRole::hydroxyl || finding[b->atom].role == OxygenRole::hydroxyl) continue;
+  for (const ProtonSite* a : open)
+    for (const ProtonSite* b : open) {
+      if (!given.count(a) || given.count(b)) continue;
+      if (crystal.atoms[a->atom].element.elem != El::O || crystal.atoms[b->atom].element.elem != El::O) continue;
       if (a->evidence.basicity == b->evidence.basicity && std::fabs(a->length - b->length) < 0.02) {
         finding[a->atom].sure = finding[b->atom].sure = false;
         finding[a->atom].reason += " (as likely as " + label(b->atom) + ")";
       }
     }
 
-  chem.cell_charge = cell_charge(crystal, chem);
+  chem.cell_charge = cell_charge(chem);
   if (std::fabs(chem.cell_charge) >= kBalanced) {
     chem.notes.push_back("the charges do not balance: " + fixed(chem.cell_charge, 2) +
                          " e per cell (a counter-ion, a metal's state or an N-H hydrogen missing?)");
-    for (const TerminalOxygen* t : open) {
+    for (const ProtonSite* t : open) {
+      if (crystal.atoms[t->atom].element.elem != El::O) continue;
       OxygenFinding& f = finding[t->atom];
       f.sure = false;
       f.reason += "; the charges do not balance";

@@ -1,6 +1,5 @@
-// The chemistry of a structure as read: molecules and ions, their bond
-// orders and formal charges, metal oxidation states, and for each oxygen
-// atom whether it lacks hydrogen atoms, decided with the charge balance.
+// The chemistry of a structure as read: its molecules and ions with their
+// formal charges, and which oxygen atoms lack hydrogen by the charge balance.
 #pragma once
 
 #include <map>
@@ -56,7 +55,9 @@ struct Chemistry {
   std::vector<double> metal_charge;    // per atom: the metal's charge (0 for non-metals)
   std::vector<OxygenFinding> oxygens;  // every used oxygen atom, in file order
   // Per atom: the hydrogen atoms it lacks (1 for a hydroxyl or a
-  // hydroxide, 2 for a water), whether or not it becomes a group.
+  // hydroxide, 2 for a water, 1 for an N the charge balance gives one),
+  // whether or not it becomes a group. Those missing on C and N by their
+  // geometry are counted in the graphs only.
   std::vector<int> missing_hydrogens;
   double cell_charge = 0.0;            // charge of the unit cell with these choices
   std::vector<std::string> notes;      // warnings of every step
@@ -78,6 +79,6 @@ std::vector<int> graph_atoms_of(const Chemistry& chem, int atom);
 
 // The charge of the unit cell: the formal charges of every molecule and
 // the metals' charges.
-double cell_charge(const Crystal& crystal, const Chemistry& chem);
+double cell_charge(const Chemistry& chem);
 
 }  // namespace kaprino

@@ -2,10 +2,10 @@
 #include "chem/connectivity.hpp"
 
 #include <algorithm>  // for max, sort
-#include <cmath>      // for floor, ceil
+#include <cmath>      // for floor, ceil, fabs
 #include <cstdio>     // for snprintf
 
-#include "chem/elements.hpp"
+#include "crystal/file_error.hpp"
 
 namespace kaprino {
 
@@ -69,12 +69,26 @@ Connectivity find_connectivity(const Crystal& crystal, const SymmetryTable& symm
   con.multiplicity.assign(n, 0);
   const gemmi::UnitCell& cell = crystal.cell;
 
+  // Inputs the grid cannot take: coordinates far outside the cell (or not
+  // numbers), a cell with no volume.
+  for (int i = 0; i < n; ++i) {
+    const gemmi::Fractional& f = crystal.atoms[i].frac;
+    if (con.used[i] && !(std::fabs(f.x) < 1e4 && std::fabs(f.y) < 1e4 && std::fabs(f.z) < 1e4))
+      throw FileError(crystal.source, crystal.atoms[i].line,
+                      "atom " + crystal.atoms[i].label + ": coordinates out of range");
+  }
+  const double height[3] = {1.0 / cell.ar, 1.0 / cell.br, 1.0 / cell.cr};
+  for (double h : height)
+    if (!(h > 1.0 && h < 1e4))
+      throw FileError(crystal.source, 0, "the cell is too flat or too large to hold a structure");
+
   // Every distinct image of every used atom in the unit cell.
   std::vector<CellImage> images;
   double largest_radius = 0.0;
   for (int i = 0; i < n; ++i) {
     if (!con.used[i]) continue;
-    largest_radius = std::max(largest_radius, static_cast<double>(gemmi::covalent_radius(crystal.atoms[i].element.elem)));
+    const double radius = gemmi::covalent_radius(crystal.atoms[i].element.elem);
+    largest_radius = std::max(largest_radius, radius);
     con.site_order[i] = symmetry.site_order(i);
     const std::size_t first = images.size();
     for (int k = 0; k < symmetry.size(); ++k) {
@@ -102,12 +116,17 @@ Connectivity find_connectivity(const Crystal& crystal, const SymmetryTable& symm
   // The grid: bins at least `reach` wide across each pair of cell faces.
   const double reach = 2.0 * largest_radius + std::max({rules.heavy_tolerance, rules.hydrogen_tolerance,
                                                         rules.shared_hydrogen_tolerance});
-  const double height[3] = {1.0 / cell.ar, 1.0 / cell.br, 1.0 / cell.cr};
   int bins[3], span[3];
-  for (int a = 0; a < 3; ++a) {
-    bins[a] = std::max(1, std::min(200, static_cast<int>(height[a] / reach)));
-    span[a] = static_cast<int>(std::ceil(reach / (height[a] / bins[a])));
+  for (int a = 0; a < 3; ++a) bins[a] = std::max(1, std::min(200, static_cast<int>(height[a] / reach)));
+  // No more bins than a few per image: a large empty cell stays small.
+  const long most_bins = std::max<long>(64, 4 * static_cast<long>(images.size()));
+  while (static_cast<long>(bins[0]) * bins[1] * bins[2] > most_bins) {
+    int widest = 0;
+    for (int a = 1; a < 3; ++a)
+      if (bins[a] > bins[widest]) widest = a;
+    bins[widest] = (bins[widest] + 1) / 2;
   }
+  for (int a = 0; a < 3; ++a) span[a] = static_cast<int>(std::ceil(reach / (height[a] / bins[a])));
   auto bin_of = [&](const gemmi::Fractional& f, int a) {
     double x = a == 0 ? f.x : a == 1 ? f.y : f.z;
     return std::min(bins[a] - 1, static_cast<int>(x * bins[a]));

@@ -19,7 +19,8 @@ struct SiteSelection {
 // Atoms of a disorder part (PART n > 0, CIF disorder group) are grouped
 // into disordered sites: parts whose atoms lie within 3 A of each other.
 // In each site the part with the highest mean occupancy is kept (the lower
-// part number on a tie). Negative parts (a site disordered about a symmetry
+// part number on a tie); a part alone in its site is kept when its mean
+// occupancy is at least 0.5. Negative parts (a site disordered about a symmetry
 // element with its own image) are kept. Unmarked atoms are kept when their
 // occupancy, times the order of their site symmetry (a SHELX occupancy on a
 // special position is divided by it), is at least 0.5.

@@ -1,5 +1,5 @@
-// Element data for the chemistry of a structure: which elements are metals,
-// covalent radii for bonding, outer-shell electrons and usual valences.
+// Element data for the chemistry of a structure: outer-shell electrons and
+// usual valences of the main-group elements.
 #pragma once
 
 #include <gemmi/elem.hpp>  // for El, is_hydrogen, is_metal, covalent_radius

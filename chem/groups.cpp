@@ -78,14 +78,15 @@ GroupSearch find_groups(const Crystal& crystal, const Chemistry& chem, const Gro
 
   for (const OxygenFinding& f : chem.oxygens) {
     GroupKind kind;
-    if (f.role == OxygenRole::hydroxyl || f.role == OxygenRole::hydroxide)
+    // An unsure anion's oxygen may as well carry the hydrogen.
+    if (f.role == OxygenRole::hydroxyl || f.role == OxygenRole::hydroxide || (f.role == OxygenRole::anion && !f.sure))
       kind = GroupKind::hydroxyl;
     else if (f.role == OxygenRole::water)
       kind = GroupKind::water;
     else
       continue;
     if (!kind_wanted(kind, options)) continue;
-    if (!f.sure || f.role == OxygenRole::hydroxide) {
+    if (!f.sure || f.role != (kind == GroupKind::water ? OxygenRole::water : OxygenRole::hydroxyl)) {
       out.possible.push_back(PossibleGroup{f.atom, kind, f.reason});
       continue;
     }

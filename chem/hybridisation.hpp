@@ -1,6 +1,5 @@
-// Hybridisation and conjugation of the atoms of a chemical graph, by the
-// rules RDKit applies (electron pairs round an atom, conjugated neighbours),
-// so that Gasteiger parameters are chosen as RDKit would choose them.
+// Hybridisation and conjugation of the atoms of a chemical graph by RDKit's
+// rules, so that Gasteiger parameters are chosen as RDKit chooses them.
 #pragma once
 
 #include <vector>

@@ -4,7 +4,6 @@
 #include <cmath>      // for exp
 #include <stdexcept>  // for invalid_argument
 
-#include "chem/elements.hpp"
 
 namespace kaprino {
 

@@ -1,12 +1,11 @@
 // Molecules and ions assembled across the cell.
 #include "chem/molecules.hpp"
 
-#include <cmath>  // for floor, lround
+#include <cmath>  // for lround
 #include <map>
 #include <numeric>  // for iota
 #include <tuple>
 
-#include "chem/elements.hpp"
 
 namespace kaprino {
 

@@ -49,6 +49,7 @@ struct PlacedHydrogen {
   MethodPosition network, seed;
   double methods_angle = 0;         // angle at O between the two methods' O-H, degrees
   // The seed method's refinement.
+  gemmi::Fractional seed_start;     // where its refinement started (the geometric start)
   double seed_start_angle = 0;      // angle at O between its start and its refined O-H, degrees
   double seed_turn = 0;             // total turn the refinement applied, degrees
   std::vector<ProfileCurve> profiles;

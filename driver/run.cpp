@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "driver/hydrogen_atoms.hpp"
+#include "driver/run_bounds.hpp"
 #include "driver/stages.hpp"
 #include "geometry/bonds.hpp"
 #include "geometry/cell.hpp"
@@ -43,14 +44,17 @@ ReadResult read_input(Model& m, RunValues& v, RunFiles& files) {
   }
   if (auto e = read_atoms(str, m, control, v.NATOM)) return e;
   uppercase_labels(m, v.NATOM);
+  int unlisted = 0;  // labels the species list does not know
   for (int i = 1; i <= v.NATOM; ++i) {
     int status = 0;
     LABL(m.LSTFILE, m.ATLAB[static_cast<std::size_t>(i)], v.ISPEC, m.NSPEC, m.SPECTAB,
          m.ATSPEC[static_cast<std::size_t>(i)], status);
+    unlisted += status;
   }
   const auto& b = control.blocks;
   if (auto e = DMLN(str, b[0], b[1], b[2], b[3], b[4], b[5])) return e;
   if (auto e = read_symmetry(str, m)) return e;
+  if (auto e = check_structure_bounds(str, m, v, unlisted)) return e;
 
   // A negative atom count reads no atoms; the routines see none.
   const int atoms = std::max(v.NATOM, 0);
@@ -58,7 +62,8 @@ ReadResult read_input(Model& m, RunValues& v, RunFiles& files) {
   int status = 0;
   INVMAT3(m.LSTFILE, m.ORTM, m.ORTINV, status);  // a failure leaves its message and ORTINV as it was
   BONDI(m, atoms);
-  return read_charges_file(files.CHGFILE, m, v);
+  if (auto e = read_charges_file(files.CHGFILE, m, v)) return e;
+  return check_group_bounds(files.CHGFILE, m, v);
 }
 
 RunOutcome run_classic(const std::string& folder) {

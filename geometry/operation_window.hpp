@@ -32,43 +32,34 @@ SearchReach metric_reach(const Model& m, const Vec3& centre, float radius);
 // and the Cartesian point centre_xo.
 SearchReach cartesian_reach(const Model& m, const Vec3& centre_xo, float radius);
 
+// Beyond this block of translations the plain enumeration is used (and
+// takes forever anyway); it keeps the window arithmetic within int.
+constexpr int kLargestWindowedNCELL = 1000000;
+
 // Lattice translations -NCELL..NCELL per axis, lo > hi on an axis when none.
 struct TranslationBox {
   std::array<int, 3> lo{0, 0, 0};
   std::array<int, 3> hi{-1, -1, -1};
   bool empty() const { return lo[0] > hi[0] || lo[1] > hi[1] || lo[2] > hi[2]; }
-  bool contains(int t1, int t2, int t3) const {
-    return t1 >= lo[0] && t1 <= hi[0] && t2 >= lo[1] && t2 <= hi[1] && t3 >= lo[2] && t3 <= hi[2];
-  }
 };
 
 // The translations t along axis i for which coordinate i of the image
 // y0 + t (y0 the exact image at zero translation, magnitude a bound on the
 // size of its coordinates) can lie within reach of the centre: lo..hi,
-// clipped to -NCELL..NCELL. False when there is none. A value that is not
-// finite keeps every translation. (This runs for every operator and
-// candidate atom: the bounds are rounded to whole translations by integer
-// conversion of values already clipped to the block, not by calls of ceil
-// and floor.)
+// clipped to -NCELL..NCELL; false when there is none. Every value must be
+// finite. (This runs for every operator and candidate atom of a search, so
+// it is written without calls and with few branches: the bounds are clipped
+// to one step beyond the block and then rounded by integer conversion.)
 inline bool translation_range(const SearchReach& reach, int i, double y0, double magnitude, int NCELL, int& lo,
                               int& hi) {
-  const double first = -static_cast<double>(NCELL), last = static_cast<double>(NCELL);
   const double w = reach.half_width[i] + reach.per_magnitude[i] * magnitude;
   const double offset = reach.centre[i] - y0;
-  const double low = offset - w, high = offset + w;
-  if (!std::isfinite(low) || !std::isfinite(high)) {
-    lo = -NCELL;
-    hi = NCELL;
-    return lo <= hi;
-  }
-  if (high < first || low > last) return false;
-  // Both now within the block: the conversion to int truncates towards zero.
-  const double low_in = low < first ? first : low;
-  const double high_in = high > last ? last : high;
-  lo = static_cast<int>(low_in);
-  hi = static_cast<int>(high_in);
-  if (static_cast<double>(lo) < low_in) ++lo;   // ceil
-  if (static_cast<double>(hi) > high_in) --hi;  // floor
+  const double below = -static_cast<double>(NCELL) - 1.0, above = static_cast<double>(NCELL) + 1.0;
+  const double low = std::min(std::max(offset - w, below), above);
+  const double high = std::min(std::max(offset + w, below), above);
+  const int low_t = static_cast<int>(low), high_t = static_cast<int>(high);  // towards zero
+  lo = std::max(low_t + (static_cast<double>(low_t) < low ? 1 : 0), -NCELL);     // ceil
+  hi = std::min(high_t - (static_cast<double>(high_t) > high ? 1 : 0), NCELL);   // floor
   return lo <= hi;
 }
 
@@ -80,7 +71,8 @@ template <class Visit>
 void for_each_operation_within(const Model& m, const Vec3& X, const SearchReach& reach, Visit&& visit) {
   // No bound, or an atom position that is not finite (its images could
   // pass a distance test that is not a number): every operation.
-  if (!reach.bounded || !std::isfinite(X[0]) || !std::isfinite(X[1]) || !std::isfinite(X[2])) {
+  if (!reach.bounded || !std::isfinite(X[0]) || !std::isfinite(X[1]) || !std::isfinite(X[2]) ||
+      m.NCELL > kLargestWindowedNCELL) {
     for_each_operation(m, visit);
     return;
   }
@@ -127,11 +119,17 @@ void for_each_operation_within(const Model& m, const Vec3& X, const SearchReach&
     IMat3 Rinv{};
     for (int r = 0; r < 3; ++r)
       for (int c = 0; c < 3; ++c) Rinv[r][c] = -R[r][c];
+    // The two boxes may lie apart: each axis drops what is in neither.
+    const auto in = [](const TranslationBox& b, int k, int t) { return t >= b.lo[k] && t <= b.hi[k]; };
     for (int t1 = all.lo[0]; t1 <= all.hi[0]; ++t1) {
+      const bool d1 = direct && in(bd, 0, t1), i1 = inverse && in(bi, 0, t1);
+      if (!d1 && !i1) continue;
       for (int t2 = all.lo[1]; t2 <= all.hi[1]; ++t2) {
+        const bool d2 = d1 && in(bd, 1, t2), i2 = i1 && in(bi, 1, t2);
+        if (!d2 && !i2) continue;
         for (int t3 = all.lo[2]; t3 <= all.hi[2]; ++t3) {
-          const bool take_direct = direct && bd.contains(t1, t2, t3);
-          const bool take_inverse = inverse && bi.contains(t1, t2, t3);
+          const bool take_direct = d2 && in(bd, 2, t3);
+          const bool take_inverse = i2 && in(bi, 2, t3);
           if (!take_direct && !take_inverse) continue;
           // The same operations, in the same order, as for_each_operation.
           const Vec3 lattice{static_cast<float>(t1) + m.SHIFT[0], static_cast<float>(t2) + m.SHIFT[1],

@@ -80,14 +80,19 @@ ReadResult read_charges_file(RecordFile& file, Model& m, RunValues& v) {
     }
   }
 
-  // Charge records, up to the end of the file or a record that cannot be
-  // read: both simply end them. Only the first two characters of a label
-  // are put in upper case before it is compared.
+  // Charge records, up to the end of the file. A record that cannot be
+  // read (a charge that is no number, a label without its charge) is an
+  // input error, as in the records before. Only the first two characters
+  // of a label are put in upper case before it is compared.
   long long charges = 0;
   for (;;) {
     std::string label;
     float q = 0.0f;
-    if (read_label_and_real(file, label, q)) break;
+    if (auto e = read_label_and_real(file, label, q)) {
+      // Nothing but blanks up to the end of the file: no further record.
+      if (file.at_end() && label.empty()) break;
+      return e;
+    }
     ++charges;
     MINUMA(2, label);
     const int atom = atom_with_label(m, v.NATOM, label);

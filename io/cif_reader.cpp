@@ -10,12 +10,12 @@
 #include <vector>
 
 #include <gemmi/cif.hpp>       // for read_memory, Block, Table
-#include <gemmi/symmetry.hpp>  // for symops_from_hall, find_spacegroup_by_name
 #include <gemmi/unitcell.hpp>  // for UnitCell::calculate_u_eq
 
 #include "crystal/file_error.hpp"
 #include "io/element_symbol.hpp"
 #include "io/input_error.hpp"  // for quoted
+#include "io/space_group_symbol.hpp"
 #include "io/structure_text.hpp"
 #include "io/symmetry_operations.hpp"
 #include "io/symmetry_triplet.hpp"
@@ -30,8 +30,12 @@ namespace cif = gemmi::cif;
 // taking the time and memory of a much larger one.
 constexpr std::size_t kMaxAtoms = 200000;
 constexpr std::size_t kMaxOperators = 2000;
-// A row of the atom loop is looked for this many lines after the previous.
+// A row of the atom loop is looked for this many lines after the previous,
+// in lines of at most the length CIF allows, and no more once a few were not
+// found: the look-up costs little on any file.
 constexpr int kRowSearchLines = 200;
+constexpr std::size_t kLongestLine = 2048;
+constexpr int kMissesBeforeGivingUp = 3;
 
 // The file's lines, to find where a value of a loop is written: gemmi keeps
 // the line of each tag and loop, not of each value.
@@ -44,8 +48,10 @@ class SourceLines {
   int find(int from, const std::string& value) const {
     if (from < 1 || value.empty()) return 0;
     const int last = std::min<int>(static_cast<int>(lines_.size()), from + kRowSearchLines);
-    for (int n = from; n <= last; ++n)
-      if (holds(lines_[static_cast<std::size_t>(n - 1)], value)) return n;
+    for (int n = from; n <= last; ++n) {
+      const std::string_view line = lines_[static_cast<std::size_t>(n - 1)];
+      if (line.size() <= kLongestLine && holds(line, value)) return n;
+    }
     return 0;
   }
 
@@ -125,7 +131,7 @@ cif::Block& choose_block(cif::Document& doc, const std::string& name, const std:
         present += ", ...";
         break;
       }
-      present += (listed > 1 ? ", " : "") + block.name;
+      present += (listed > 1 ? ", " : "") + (block.name.size() > 40 ? block.name.substr(0, 40) + "..." : block.name);
     }
     throw FileError(path, 0, "no data block " + kaprino::quoted(name) + (present.empty() ? "" : "; the blocks are " + present));
   }
@@ -200,21 +206,6 @@ std::string hall_symbol(cif::Block& block, int& line) {
   return "";
 }
 
-// Old CIFs write the blanks of a symbol as underscores ("-P_2yn", "P_1_21/n_1").
-std::string blanks_for_underscores(std::string s) {
-  for (char& c : s)
-    if (c == '_') c = ' ';
-  return s;
-}
-
-std::optional<std::vector<gemmi::Op>> operations_of_hall(const std::string& hall) {
-  try {
-    return tidy_operations(gemmi::symops_from_hall(blanks_for_underscores(hall).c_str()).all_ops_sorted());
-  } catch (const std::exception&) {
-    return std::nullopt;
-  }
-}
-
 std::vector<gemmi::Op> read_symmetry(cif::Block& block, const gemmi::UnitCell& cell, const SourceLines& lines,
                                      const std::string& path, std::vector<std::string>& warnings) {
   int hall_line = 0;
@@ -242,11 +233,11 @@ std::vector<gemmi::Op> read_symmetry(cif::Block& block, const gemmi::UnitCell& c
     const std::string* raw = block.find_value(tag);
     if (!raw || cif::is_null(*raw)) continue;
     const std::string name = cif::as_string(*raw);
-    const gemmi::SpaceGroup* sg = gemmi::find_spacegroup_by_name(blanks_for_underscores(name), cell.alpha, cell.gamma);
-    if (!sg) throw FileError(path, line_of(block.find_pair_item(tag)), "unknown space-group name " + kaprino::quoted(name));
+    const auto group = operations_of_hm(name, cell.alpha, cell.gamma);
+    if (!group) throw FileError(path, line_of(block.find_pair_item(tag)), "unknown space-group name " + kaprino::quoted(name));
     warnings.push_back("no operator list or Hall symbol: the operations are those of " + kaprino::quoted(name) + " (" +
-                       sg->xhm() + ")");
-    return tidy_operations(sg->operations().all_ops_sorted());
+                       group->name + ")");
+    return group->operations;
   }
   throw FileError(path, 0,
                   "no symmetry: no operator list (_space_group_symop_operation_xyz), Hall symbol or H-M name");
@@ -318,12 +309,14 @@ std::vector<CrystalAtom> read_atoms(cif::Block& block, const gemmi::UnitCell& ce
   DisorderParts parts(largest_part);
   std::vector<CrystalAtom> atoms;
   int line = start;
+  int misses = 0;
   for (auto row : table) {
     CrystalAtom atom;
     atom.label = cif::as_string(row[kLabel]);
     if (atom.label.empty()) throw FileError(path, line, "an atom site without a label, after line " + std::to_string(line));
-    const int found = lines.find(line, atom.label);
+    const int found = misses < kMissesBeforeGivingUp ? lines.find(line, atom.label) : 0;
     if (found > 0) line = found;
+    misses = found > 0 ? 0 : misses + 1;
     atom.line = atom.last_line = found;
     const std::string who = "atom " + kaprino::quoted(atom.label);
     auto number = [&](int column, const char* what) {
@@ -361,12 +354,17 @@ std::vector<CrystalAtom> read_atoms(cif::Block& block, const gemmi::UnitCell& ce
     } else if (row.has2(kBiso)) {
       atom.u_eq = number(kBiso, "B") / gemmi::u_to_b();
     } else if (auto it = aniso.find(atom.label); it != aniso.end()) {
+      const std::vector<std::string>& given = it->second;
       double u[6];
-      for (int i = 0; i < 6; ++i)
-        if (!cif_number(it->second[static_cast<std::size_t>(i)], u[i]))
-          throw FileError(path, atom.line, who + ": anisotropic U " + kaprino::quoted(it->second[static_cast<std::size_t>(i)]) +
-                                               " is not a number");
-      atom.u_eq = cell.calculate_u_eq(gemmi::SMat33<double>{u[0], u[1], u[2], u[3], u[4], u[5]});
+      bool complete = true;
+      for (std::size_t i = 0; i < 6; ++i) {
+        if (cif::is_null(given[i])) {
+          complete = false;
+        } else if (!cif_number(given[i], u[i])) {
+          throw FileError(path, atom.line, who + ": anisotropic U " + kaprino::quoted(given[i]) + " is not a number");
+        }
+      }
+      if (complete) atom.u_eq = cell.calculate_u_eq(gemmi::SMat33<double>{u[0], u[1], u[2], u[3], u[4], u[5]});
     }
     if (row.has(kGroup)) atom.part = parts.part_of(row[kGroup], warnings);
     atoms.push_back(std::move(atom));

@@ -4,6 +4,7 @@
 namespace kaprino {
 
 std::string describe(const InputError& e) {
+  if (!e.problem.empty()) return e.file + ": " + e.problem;
   return e.file + ", record " + std::to_string(e.record) + ": expected " + e.expected + ", found " + e.found;
 }
 

@@ -13,6 +13,10 @@ struct InputError {
   long long record = 0;  // record number, counted from 1
   std::string expected;  // "a real number", "the title record", ...
   std::string found;     // a quoted text as written, or "end of file"
+  // Set when the fault lies with the file as a whole rather than one
+  // record ("the file does not exist", a structure too large to search):
+  // the error then names the file alone.
+  std::string problem;
 };
 
 // The outcome of a read: nothing, or the input error that ends the run.
@@ -20,6 +24,8 @@ using ReadResult = std::optional<InputError>;
 
 // The line for standard error, for example
 // lumox.input, record 7: expected a real number, found "0.12a"
+// or, for a fault of the whole file,
+// lumox.input: the file does not exist
 std::string describe(const InputError& e);
 
 // A text of a record as it appears in a message: between double quotes,

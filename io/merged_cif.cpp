@@ -217,6 +217,13 @@ const char* const kHbondTags[] = {"_geom_hbond_atom_site_label_D", "_geom_hbond_
                                   "_geom_hbond_distance_HA",       "_geom_hbond_distance_DA",
                                   "_geom_hbond_angle_DHA",         "_geom_hbond_site_symmetry_A"};
 
+// A symmetry code as CIF files write it: "." for the identity, n_klm bare.
+std::string symmetry_code(const std::string& code) {
+  if (code.empty() || code == ".") return ".";
+  if (code.find_first_not_of("0123456789_") == std::string::npos && code.front() != '_') return code;
+  return cif::quote(code);
+}
+
 // The value a column of the hydrogen-bond loop takes for D-H...A. The donor
 // and the hydrogen are in the asymmetric unit ('.': the identity).
 std::string hbond_value(const std::string& tag, const PlacedHydrogen& h, const HBondGeometry& g) {
@@ -228,7 +235,7 @@ std::string hbond_value(const std::string& tag, const PlacedHydrogen& h, const H
   if (t == "distance_ha") return fixed(g.ha, 2);
   if (t == "distance_da") return fixed(g.da, 3);
   if (t == "angle_dha") return fixed(g.dha, 1);
-  if (t == "site_symmetry_a") return g.symmetry.empty() || g.symmetry == "." ? "." : cif::quote(g.symmetry);
+  if (t == "site_symmetry_a") return symmetry_code(g.symmetry);
   if (t == "site_symmetry_d" || t == "site_symmetry_h") return ".";
   return "?";
 }
@@ -237,8 +244,8 @@ void add_hbonds(cif::Block& block, const std::vector<const PlacedHydrogen*>& hyd
   std::vector<const PlacedHydrogen*> donors;
   for (const PlacedHydrogen* h : hydrogens)
     if (h->position(method).hbond.found) donors.push_back(h);
-  cif::Loop* loop = category_loop(block, "_geom_hbond_", "", "_geom_hbond_atom_site_label_H");
   if (donors.empty()) return;
+  cif::Loop* loop = category_loop(block, "_geom_hbond_", "", "_geom_hbond_atom_site_label_H");
   if (!loop) {
     block.items.emplace_back(cif::LoopArg{});
     loop = &block.items.back().loop;
@@ -266,8 +273,10 @@ void write_merged_cif(const std::string& input_cif, const std::string& block_nam
 
   cif::Loop* atoms = category_loop(block, "_atom_site_", "_atom_site_aniso_", "_atom_site_fract_x");
   if (!atoms) throw FileError(input_cif, 0, "data block " + kaprino::quoted(block.name) + " has no atom sites");
-  add_atom_sites(*atoms, hydrogens, result.method, crystal, input_cif);
-  add_hbonds(block, hydrogens, result.method);
+  if (!hydrogens.empty()) {
+    add_atom_sites(*atoms, hydrogens, result.method, crystal, input_cif);
+    add_hbonds(block, hydrogens, result.method);
+  }
 
   std::ostringstream out;
   out << heading_comments(text);

@@ -216,6 +216,7 @@ std::string number(double v) {
 // takes the same free variable, p scaled from the oxygen's site to its own;
 // an occupancy the oxygen refines alone is fixed at its start for the H.
 double hydrogen_sof(double oxygen_sof, int oxygen_order, int hydrogen_order) {
+  if (!(std::fabs(oxygen_sof) < 1e6)) return 11.0;
   const int m = static_cast<int>(std::round(oxygen_sof / 10.0));
   const double p = (oxygen_sof - 10.0 * m) * oxygen_order / hydrogen_order;
   if (std::fabs(p) >= 5.0 || p == 0.0) return 11.0;
@@ -270,11 +271,6 @@ class ResMerge {
   }
 
   std::string merged() {
-    const std::vector<std::string> labels = shelx_hydrogen_labels(crystal_, result_);
-    const int h_sfac = hydrogen_sfac();
-    double cell_count = 0;
-    std::vector<std::string> restraints;
-
     // The hydrogens of each oxygen, in the order of the result.
     std::vector<std::string> oxygens;
     std::map<std::string, std::vector<std::size_t>> of_oxygen;
@@ -284,6 +280,11 @@ class ResMerge {
       if (!of_oxygen.count(h.oxygen)) oxygens.push_back(h.oxygen);
       of_oxygen[h.oxygen].push_back(i);
     }
+    if (oxygens.empty()) return text();
+    const std::vector<std::string> labels = shelx_hydrogen_labels(crystal_, result_);
+    const int h_sfac = hydrogen_sfac();
+    double cell_count = 0;
+    std::vector<std::string> restraints;
     const WaterRestraints& water = crystal_.neutron ? kNeutronWater : kXrayWater;
     for (const std::string& oxygen : oxygens) {
       const CrystalAtom& o = find_oxygen(oxygen);

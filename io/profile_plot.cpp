@@ -12,11 +12,11 @@ namespace kaprino {
 
 namespace {
 
-// The chart in SVG user units: the plot area and the legend to its right.
-constexpr double kWidth = 620;
-constexpr double kLeft = 62, kRight = 446, kTop = 16, kBottom = 262;
-constexpr double kLegendX = 466, kLegendRow = 36;
-constexpr double kMinimumHeight = 310;
+// The chart in SVG user units: the plot area, and under it the legend, two
+// passes to a row.
+constexpr double kWidth = 640;
+constexpr double kLeft = 62, kRight = 626, kTop = 14, kBottom = 250;
+constexpr double kLegendTop = 322, kLegendRow = 22, kLegendColumn = 282;
 
 // Curve colours counted back from the last pass, which settles the
 // position: it is always the dark blue, the one before it orange, and so on.
@@ -57,9 +57,9 @@ struct Frame {
   // Energies far off the chart are drawn just beyond its edge, where the
   // clip path cuts them, so that no coordinate grows absurd.
   double y(double energy) const {
-    const double span = scale.top - scale.bottom;
-    const double e = std::clamp(energy, scale.bottom - 0.05 * span, scale.top + 0.05 * span);
-    return kBottom - (e - scale.bottom) / span * (kBottom - kTop);
+    const double low = scale.bottom - scale.margin, span = scale.top - low;
+    const double e = std::clamp(energy, low - 0.05 * span, scale.top + 0.05 * span);
+    return kBottom - (e - low) / span * (kBottom - kTop);
   }
 };
 
@@ -90,7 +90,7 @@ void draw_axes(std::string& svg, const Frame& f) {
   svg += "</g>";
   svg += "<rect class=\"frame\" x=\"" + number(kLeft, 1) + "\" y=\"" + number(kTop, 1) + "\" width=\"" +
          number(kRight - kLeft, 1) + "\" height=\"" + number(kBottom - kTop, 1) + "\"/>";
-  svg += "<text class=\"axis-title\" x=\"" + number((kLeft + kRight) / 2, 1) + "\" y=\"" + number(kBottom + 40, 1) +
+  svg += "<text class=\"axis-title\" x=\"" + number((kLeft + kRight) / 2, 1) + "\" y=\"" + number(kBottom + 42, 1) +
          "\" text-anchor=\"middle\">rotation (\u00b0)</text>";
   svg += "<text class=\"axis-title\" transform=\"translate(16 " + number((kTop + kBottom) / 2, 1) +
          ") rotate(-90)\" text-anchor=\"middle\">energy (kJ/mol)</text>";
@@ -118,7 +118,7 @@ void draw_curve(std::string& svg, const Frame& f, const ProfileCurve& p, const c
 
 bool minimum_on_chart(const Frame& f, const ProfileCurve& p) {
   return p.has_minimum && std::isfinite(p.xm) && std::isfinite(p.ym) && p.xm >= -180 && p.xm <= 180 &&
-         p.ym >= f.scale.bottom && p.ym <= f.scale.top;
+         p.ym >= f.scale.bottom - f.scale.margin && p.ym <= f.scale.top;
 }
 
 void draw_minimum(std::string& svg, const Frame& f, const ProfileCurve& p, const char* colour) {
@@ -128,19 +128,17 @@ void draw_minimum(std::string& svg, const Frame& f, const ProfileCurve& p, const
 }
 
 void draw_legend_entry(std::string& svg, std::size_t i, const ProfileCurve& p, const char* colour) {
-  const double y = kTop + 12 + i * kLegendRow;
+  const double x = kLeft + (i % 2) * kLegendColumn, y = kLegendTop + (i / 2) * kLegendRow;
   svg += "<g class=\"legend\">";
-  svg += "<line x1=\"" + number(kLegendX, 1) + "\" y1=\"" + number(y - 4, 1) + "\" x2=\"" + number(kLegendX + 24, 1) +
-         "\" y2=\"" + number(y - 4, 1) + "\" stroke=\"" + colour + "\"/>";
-  svg += "<circle class=\"minimum\" cx=\"" + number(kLegendX + 12, 1) + "\" cy=\"" + number(y - 4, 1) +
-         "\" r=\"3.5\" fill=\"" + colour + "\"/>";
-  svg += "<text x=\"" + number(kLegendX + 32, 1) + "\" y=\"" + number(y, 1) + "\">pass " + std::to_string(i + 1) +
-         "</text>";
+  svg += "<line x1=\"" + number(x, 1) + "\" y1=\"" + number(y - 4, 1) + "\" x2=\"" + number(x + 26, 1) + "\" y2=\"" +
+         number(y - 4, 1) + "\" stroke=\"" + colour + "\"/>";
+  svg += "<circle class=\"minimum\" cx=\"" + number(x + 13, 1) + "\" cy=\"" + number(y - 4, 1) + "\" r=\"3.5\" fill=\"" +
+         colour + "\"/>";
   std::string fit = "no fitted minimum";
   if (p.has_minimum && std::isfinite(p.xm) && std::isfinite(p.ym))
-    fit = "min " + label_number(p.xm, 1) + "\u00b0, " + label_number(p.ym, 2) + " kJ/mol";
-  svg += "<text class=\"fit\" x=\"" + number(kLegendX + 32, 1) + "\" y=\"" + number(y + 14, 1) + "\">" + fit +
-         "</text>";
+    fit = "minimum " + label_number(p.xm, 1) + "\u00b0, " + label_number(p.ym, 2) + " kJ/mol";
+  svg += "<text x=\"" + number(x + 34, 1) + "\" y=\"" + number(y, 1) + "\">pass " + std::to_string(i + 1) +
+         "<tspan class=\"fit\" dx=\"8\">" + fit + "</tspan></text>";
   svg += "</g>";
 }
 
@@ -161,22 +159,27 @@ ProfileScale profile_scale(const std::vector<ProfileCurve>& profiles) {
   double top = 5;  // a flat profile stays flat rather than showing its noise
   if (!energies.empty()) {
     std::sort(energies.begin(), energies.end());
+    s.lowest = energies.front();
     s.highest = energies.back();
-    lowest = std::min(lowest, energies.front());
+    lowest = std::min(lowest, s.lowest);
     const double p95 = energies[static_cast<std::size_t>(std::ceil(0.95 * energies.size())) - 1];
     top = std::max(top, std::min(std::max(p95, highest_minimum), kProfileEnergyCap));
   }
-  lowest = std::max(lowest, -0.5 * top);  // a wild fit does not squash the chart
+  // A fit a hair under zero shows in the margin; one far under it does not
+  // squash the chart.
+  const double margin = 0.04 * top;
+  lowest = lowest >= -margin ? 0 : std::max(lowest, -0.5 * top);
   s.step = nice_step((top - lowest) / 5);
   s.top = std::ceil(top / s.step - 1e-9) * s.step;
   s.bottom = std::floor(lowest / s.step + 1e-9) * s.step;
-  s.clipped = !energies.empty() && (energies.front() < s.bottom || energies.back() > s.top);
+  s.margin = 0.04 * (s.top - s.bottom);
+  s.clipped = !energies.empty() && (s.lowest < s.bottom - s.margin || s.highest > s.top);
   return s;
 }
 
 std::string profile_plot_svg(const std::vector<ProfileCurve>& profiles, const std::string& id) {
   const Frame f{profile_scale(profiles)};
-  const double height = std::max(kMinimumHeight, kTop + 12 + profiles.size() * kLegendRow);
+  const double height = kLegendTop + 8 + (profiles.size() + 1) / 2 * kLegendRow;
   const std::string clip = html_escape(id) + "-area";
   std::string svg = "<svg class=\"profile\" xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " +
                     number(kWidth, 0) + " " + number(height, 0) + "\" role=\"img\">";

@@ -14,15 +14,17 @@ namespace kaprino {
 // where the wells and their neighbours lie and lets the rest run off the top.
 struct ProfileScale {
   double bottom = 0, top = 10, step = 2;  // kJ/mol, ticks every step
-  double highest = 0;                     // highest finite energy of the profiles
-  bool clipped = false;                   // some energy lies outside bottom..top
+  double margin = 0.4;                    // drawn below the bottom tick, so that a fit a little under zero shows
+  double lowest = 0, highest = 0;         // lowest and highest finite energies of the profiles
+  bool clipped = false;                   // some energy lies off the chart
 };
 
 // Energies above this never set the top of a chart (kJ/mol).
-inline constexpr double kProfileEnergyCap = 300;
+inline constexpr double kProfileEnergyCap = 100;
 
-// Bottom at or below zero and every fitted minimum; top at the 95th
-// percentile of the energies, at most kProfileEnergyCap; both on ticks.
+// Top at the 95th percentile of the energies, at most kProfileEnergyCap;
+// bottom at zero, or on the tick below the lowest energy or fitted minimum
+// when that lies clearly below zero; both on ticks.
 ProfileScale profile_scale(const std::vector<ProfileCurve>& profiles);
 
 // An <svg> element, -180..180 degrees across, the scale above up the side,

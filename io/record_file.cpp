@@ -1,23 +1,38 @@
 // An input text file read record by record.
 #include "io/record_file.hpp"
 
+#include <cerrno>
+#include <cstring>     // for strerror
+#include <filesystem>  // for is_directory
 #include <fstream>
 #include <sstream>
 
 namespace kaprino {
 
 void RecordFile::open(const std::string& path, std::string name) {
-  auto file = std::make_unique<std::ifstream>(path, std::ios::in | std::ios::binary);
-  if (file->is_open()) {
-    in_ = std::move(file);
+  unreadable_.clear();
+  in_.reset();
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    // A directory opens as a stream but reads nothing.
+    unreadable_ = "it is a directory, not a file";
   } else {
-    in_.reset();
+    errno = 0;
+    auto file = std::make_unique<std::ifstream>(path, std::ios::in | std::ios::binary);
+    if (file->is_open()) {
+      in_ = std::move(file);
+    } else if (errno == ENOENT) {
+      unreadable_ = "the file does not exist";
+    } else {
+      unreadable_ = std::string("the file cannot be opened") + (errno != 0 ? ": " + std::string(std::strerror(errno)) : "");
+    }
   }
   name_ = std::move(name);
   rewind();
 }
 
 void RecordFile::open_text(const std::string& text, std::string name) {
+  unreadable_.clear();
   in_ = std::make_unique<std::istringstream>(text, std::ios::in | std::ios::binary);
   name_ = std::move(name);
   rewind();
@@ -66,11 +81,16 @@ bool RecordFile::next() {
 }
 
 InputError RecordFile::error(std::string expected, std::string found) const {
-  return InputError{name_, number(), std::move(expected), std::move(found)};
+  return InputError{name_, number(), std::move(expected), std::move(found), ""};
 }
 
 InputError RecordFile::end_of_file(std::string expected) const {
-  return InputError{name_, number(), std::move(expected), "end of file"};
+  if (!unreadable_.empty()) return whole_file_error(unreadable_);
+  return InputError{name_, number(), std::move(expected), "end of file", ""};
+}
+
+InputError RecordFile::whole_file_error(std::string problem) const {
+  return InputError{name_, 0, "", "", std::move(problem)};
 }
 
 ReadResult next_record(RecordFile& file, const std::string& expected) {

@@ -17,7 +17,8 @@ class RecordFile {
   static constexpr std::size_t kLongest = 1u << 20;
 
   // Opens the file at `path`; `name` is how messages call it. A file that
-  // is missing or cannot be read reads as an empty one.
+  // is missing or cannot be read reads as an empty one, and the error of a
+  // read that meets its end names the file as missing or unreadable.
   void open(const std::string& path, std::string name);
   // A file with the given content (for the tests).
   void open_text(const std::string& text, std::string name);
@@ -33,6 +34,8 @@ class RecordFile {
   // True when the current record was longer than kLongest characters and
   // only its first kLongest characters are kept.
   bool cut() const { return cut_; }
+  // True once a read has met the end of the file.
+  bool at_end() const { return at_end_; }
 
   // Number of the current record; at the end of the file, the number the
   // next record would have had.
@@ -43,10 +46,13 @@ class RecordFile {
   InputError error(std::string expected, std::string found) const;
   // The input error of a read that met the end of the file.
   InputError end_of_file(std::string expected) const;
+  // The input error of a fault of the whole file, named without a record.
+  InputError whole_file_error(std::string problem) const;
 
  private:
   std::unique_ptr<std::istream> in_;
   std::string name_;
+  std::string unreadable_;  // why the file could not be opened; empty when it was
   std::string record_;
   long long count_ = 0;
   bool at_end_ = false;

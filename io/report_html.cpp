@@ -53,6 +53,7 @@ table.hbonds { border-collapse: collapse; width: 100%; font-variant-numeric: tab
 .hbonds tbody { border-top: 2px solid #b9c2cd; }
 .hbonds .num { text-align: right; white-space: nowrap; }
 .hbonds td.label { font-weight: 600; white-space: nowrap; }
+.hbonds td.method-cell { white-space: nowrap; }
 .hbonds tr.chosen td.method-cell, .hbonds tr.chosen td.bond { background: var(--chosen); }
 .hbonds tr.other td.method-cell, .hbonds tr.other td.bond { color: #47505c; }
 .hbonds tr.image td { color: var(--muted); }
@@ -61,7 +62,7 @@ table.hbonds { border-collapse: collapse; width: 100%; font-variant-numeric: tab
          background: var(--accent); color: #fff; vertical-align: 1px; }
 .sym { margin-left: 5px; color: var(--muted); font-size: 12px; }
 .none { color: var(--muted); font-style: italic; }
-.warn { color: var(--warn); font-size: 12.5px; }
+.warn { color: var(--warn); font-size: 12.5px; min-width: 13em; }
 .warn ul { margin: 0; padding-left: 16px; }
 .footnote { color: var(--muted); font-size: 12.5px; margin: 8px 0 0; max-width: 980px; }
 .plots { display: grid; grid-template-columns: repeat(auto-fill, minmax(520px, 1fr)); gap: 18px; }
@@ -71,16 +72,16 @@ figure.plot figcaption b { font-size: 15px; }
 figure.plot .detail { color: var(--muted); }
 figure.plot p { margin: 4px 0 0; color: var(--muted); font-size: 12.5px; }
 svg.profile { display: block; width: 100%; height: auto; }
-svg.profile text { font-size: 11.5px; fill: #4a5563; }
-svg.profile .axis-title { font-size: 12px; fill: #333c48; }
+svg.profile text { font-size: 13px; fill: #4a5563; }
+svg.profile .axis-title { font-size: 13.5px; fill: #333c48; }
 svg.profile .grid line { stroke: #e5e9ef; stroke-width: 1; }
 svg.profile .grid line.zero { stroke: #aab3bf; }
 svg.profile rect.frame { fill: none; stroke: #9aa4b1; stroke-width: 1; }
 svg.profile polyline { stroke-width: 2; stroke-linejoin: round; stroke-linecap: round; }
 svg.profile circle.minimum { stroke: #fff; stroke-width: 1.5; }
 svg.profile .legend line { stroke-width: 2.5; }
-svg.profile .legend text { fill: #262e39; font-size: 12px; }
-svg.profile .legend text.fit { fill: #5d6b7a; font-size: 11px; }
+svg.profile .legend text { fill: #262e39; font-size: 13.5px; }
+svg.profile .legend .fit { fill: #5d6b7a; }
 footer { margin-top: 32px; padding-top: 10px; border-top: 1px solid var(--line); color: var(--muted);
          font-size: 12px; }
 @media print { main { padding: 0; } .plots { grid-template-columns: 1fr 1fr; } figure.plot { break-inside: avoid; } }
@@ -240,9 +241,12 @@ std::string profile_figure(const PlacedHydrogen& h, std::size_t index) {
   if (h.profiles.empty()) return out + "<p>The seed refinement recorded no energy profile.</p></figure>";
   out += profile_plot_svg(h.profiles, "profile-" + std::to_string(index));
   const ProfileScale scale = profile_scale(h.profiles);
-  if (scale.clipped)
-    out += "<p>Energies outside " + value(scale.bottom, 0) + " to " + value(scale.top, 0) +
-           " kJ/mol run off the chart; the highest is " + value(scale.highest, 1) + " kJ/mol.</p>";
+  if (scale.highest > scale.top)
+    out += "<p>Energies above " + value(scale.top, 0) + " kJ/mol run off the top of the chart; the highest is " +
+           value(scale.highest, 1) + " kJ/mol.</p>";
+  if (scale.lowest < scale.bottom - scale.margin)
+    out += "<p>Energies below " + value(scale.bottom, 0) + " kJ/mol run off the foot of the chart; the lowest is " +
+           value(scale.lowest, 1) + " kJ/mol.</p>";
   return out + "</figure>";
 }
 

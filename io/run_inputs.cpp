@@ -9,6 +9,7 @@
 
 #include "crystal/file_error.hpp"
 #include "io/run_files.hpp"  // for in_folder
+#include "io/structure_file_symmetry.hpp"
 
 namespace kaprino {
 
@@ -44,8 +45,8 @@ std::vector<std::string> structure_file_records(const RunInputs& in) {
     std::snprintf(buf, sizeof buf, "       %-6.6s  %8.5f%8.5f%8.5f", a.label.c_str(), a.x, a.y, a.z);
     r.push_back(buf);
   }
-  r.push_back(std::to_string(in.icentr) + " " + std::to_string(in.operators.size()) + " " + std::to_string(in.ncell));
-  for (const std::string& op : in.operators) r.push_back(op);
+  const StructureFileSymmetry symmetry{in.lattice, in.icentr, in.operators};
+  for (const std::string& record : symmetry_records(symmetry, in.ncell)) r.push_back(record);
   return r;
 }
 

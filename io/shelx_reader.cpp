@@ -31,7 +31,8 @@ namespace {
 constexpr std::size_t kMaxLineLength = 4096;
 constexpr std::size_t kMaxStatementLength = 65536;
 constexpr std::size_t kMaxAtoms = 200000;
-constexpr std::size_t kMaxListed = 1000;  // SYMM, SFAC and FVAR entries
+constexpr std::size_t kMaxListed = 1000;  // SFAC and FVAR entries
+constexpr std::size_t kMaxSymm = 200;
 
 // Every instruction of SHELXL, SHELXS, SHELXD and SHELXT files: a line that
 // starts with one of these is no atom.
@@ -222,7 +223,7 @@ class ShelxReader {
       if (latt_ == 0 || latt_ > 7 || latt_ < -7) throw FileError(path_, line, "LATT " + st.tokens[1] + " is not a lattice type (1 to 7, or -1 to -7)");
       symmetry_line_ = symmetry_line_ ? symmetry_line_ : line;
     } else if (k == "SYMM") {
-      if (symm_.size() >= kMaxListed) throw FileError(path_, line, "too many SYMM instructions");
+      if (symm_.size() >= kMaxSymm) throw FileError(path_, line, "too many SYMM instructions");
       try {
         symm_.push_back(read_operator_text(st.text));
       } catch (const std::invalid_argument& e) {

@@ -189,6 +189,9 @@ ReadResult read_symmetry(RecordFile& file, Model& m) {
   if (m.NCELL > kLargestNCELL)
     return file.error("a half-width NCELL of at most " + std::to_string(kLargestNCELL),
                       quoted(std::to_string(m.NCELL)));
+  if (count > kMostOperatorRecords)
+    return file.error("at most " + std::to_string(kMostOperatorRecords) + " operator records",
+                      quoted(std::to_string(count)));
   if (auto e = read.finish()) return e;
   for (int j = 1; j <= count; ++j) {
     if (auto e = next_record(file, "an operator record")) return e;

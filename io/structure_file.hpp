@@ -66,6 +66,9 @@ int further_list_records(int K);
 
 // The largest half-width of the block of lattice translations accepted.
 inline constexpr int kLargestNCELL = 10;
+// The most operator records accepted: a space group has at most 192
+// operations, the identity among them; more can only repeat them.
+inline constexpr int kMostOperatorRecords = 191;
 
 // The symmetry record (ICENTR, the number of operator records, NCELL) and
 // the operator records: columns 1-20 of each, in upper case, to SYMTXT in

@@ -1,31 +1,25 @@
-// A user's own charges file: one atom label and its charge per line, with
-// a third value on a group oxygen's line for each hydrogen to be placed on it.
+// A user's own charges instead of the computed ones: a text file with one
+// atom label and its charge per line; "added-H" and a charge give the charge
+// of each hydrogen to be placed. Blank lines and lines starting with # are
+// passed over.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "chem/group.hpp"
 #include "crystal/crystal.hpp"
 
 namespace kaprino {
 
 struct UserCharges {
-  std::vector<double> atom;                     // per atom of Crystal::atoms
-  std::vector<std::optional<double>> hydrogen;  // per atom: charge of each hydrogen placed on it
+  std::vector<double> atom;  // per atom of the crystal (0 for atoms left out)
+  double hydrogen = 0.3;     // charge of each hydrogen to be placed
 };
 
-// Reads lines "LABEL CHARGE [H-CHARGE]"; blank lines and text from '#' on
-// are passed over. Every used atom (all when `used` is empty) needs a line;
-// a label no atom has, a label given twice, a value that is not a number or
-// a line of other than two or three fields is an error. Throws FileError
-// naming the file, the line and the value.
-UserCharges read_user_charges(const std::string& path, const Crystal& crystal, const std::vector<bool>& used = {});
-
-// The charge of each group's hydrogen atoms; FileError naming the file when
-// a group's oxygen line has no third value.
-std::vector<double> user_group_charges(const std::string& path, const Crystal& crystal, const UserCharges& charges,
-                                       const std::vector<Group>& groups);
+// Reads the file for the atoms of `crystal` marked in `used`; every used
+// atom needs exactly one charge. Throws FileError naming the file and line
+// of a line that cannot be read, a label the structure does not have, or
+// an atom given twice, and naming an atom with no charge.
+UserCharges read_user_charges(const std::string& path, const Crystal& crystal, const std::vector<bool>& used);
 
 }  // namespace kaprino

@@ -3,7 +3,7 @@
 #include "network/group_energy.hpp"
 
 #include <algorithm>  // for max, min, stable_sort
-#include <cmath>      // for acos, pow, sqrt
+#include <cmath>      // for acos, cos, fabs, pow, sqrt
 #include <utility>    // for move
 
 namespace kaprino {
@@ -21,10 +21,23 @@ GroupEnergy::GroupEnergy(const GroupSurroundings& surroundings, std::vector<gemm
     : params_(params), metal_angle_(params.metal_angle * pi / 180.0), metal_cosine_(std::cos(metal_angle_)),
       own_images_(std::move(own_images)),
       oxygen_(surroundings.oxygen) {
+  const double d = params.scoring_oh;
   for (size_t i = 0; i < surroundings.acceptors.size(); ++i) {
     const Acceptor& a = surroundings.acceptors[i];
-    gemmi::Vec3 v = a.image.pos - surroundings.oxygen;
-    acceptors_.push_back(AcceptorSite{v, v.length_sq(), a.weight, static_cast<int>(i)});
+    const gemmi::Vec3 v = a.image.pos - surroundings.oxygen;
+    AcceptorSite site{v, v.length_sq(), a.weight, static_cast<int>(i), v.normalized(), {}};
+    // The angle at H grows steadily with u . unit only when A lies beyond
+    // the H; an acceptor nearer than that is bounded by its weight. The
+    // margins keep the steps' values above the term despite rounding.
+    const double distance = v.length();
+    if (distance > d + 0.05) {
+      for (int k = 1; k <= ceiling_steps; ++k) {
+        const double t = distance * std::min(1.0, -1.0 + 2.0 * k / ceiling_steps + 1e-9);
+        const double c = (d - t) / std::sqrt(site.distance_sq - 2.0 * d * t + d * d);
+        site.ceiling.push_back(std::min(a.weight, a.weight * power((1.0 - c) / 2.0, params.angle_power) * (1.0 + 1e-9) + 1e-12));
+      }
+    }
+    acceptors_.push_back(site);
   }
   // strongest first: a term never exceeds its acceptor's weight
   std::stable_sort(acceptors_.begin(), acceptors_.end(), [](const AcceptorSite& a, const AcceptorSite& b) { return a.weight > b.weight; });
@@ -52,6 +65,28 @@ AcceptorChoice GroupEnergy::best_acceptor(const gemmi::Vec3& u) const {
     }
   }
   return best;
+}
+
+double GroupEnergy::hydrogen_bond_ceiling(const gemmi::Vec3& u) const {
+  double ceiling = 0.0;
+  for (const AcceptorSite& a : acceptors_) {
+    if (a.weight <= ceiling)
+      break;
+    double f = a.weight;
+    if (!a.ceiling.empty()) {
+      const int step = static_cast<int>((u.dot(a.unit) + 1.0) * (0.5 * ceiling_steps));
+      f = a.ceiling[std::max(0, std::min(ceiling_steps - 1, step))];
+    }
+    ceiling = std::max(ceiling, f);
+  }
+  return ceiling;
+}
+
+double GroupEnergy::energy_floor(const Orientation& o) const {
+  double e = 0.0;
+  for (int k = 0; k < o.hydrogens; ++k)
+    e -= hydrogen_bond_ceiling(o.h[k]);
+  return e;
 }
 
 double GroupEnergy::hydrogen_energy(const gemmi::Vec3& u) const {

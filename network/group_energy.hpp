@@ -32,6 +32,11 @@ class GroupEnergy {
   double energy(const Orientation& o) const;
   std::vector<double> energies(const std::vector<Orientation>& orientations) const;
   AcceptorChoice best_acceptor(const gemmi::Vec3& direction) const;
+  // A cheap upper bound of best_acceptor(u).strength.
+  double hydrogen_bond_ceiling(const gemmi::Vec3& u) const;
+  // A lower bound of energy(o): the hydrogen bonds at their ceiling, no
+  // penalty (every other term is one).
+  double energy_floor(const Orientation& o) const;
 
  private:
   struct AcceptorSite {
@@ -39,6 +44,10 @@ class GroupEnergy {
     double distance_sq;
     double weight;
     int index;            // in GroupSurroundings::acceptors
+    gemmi::Vec3 unit;     // O -> A
+    // The term at the upper edge of each of ceiling_steps equal steps of
+    // u . unit over [-1, 1] (the term grows with it); empty: bounded by weight.
+    std::vector<double> ceiling;
   };
   struct NearAtom {
     gemmi::Vec3 offset;
@@ -47,6 +56,7 @@ class GroupEnergy {
     double factor;        // k * occupancy
   };
   double hydrogen_energy(const gemmi::Vec3& u) const;
+  static constexpr int ceiling_steps = 2048;
 
   NetworkParameters params_;
   double metal_angle_ = 0.0;  // rad

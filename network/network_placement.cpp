@@ -36,6 +36,14 @@ void check_groups(const Crystal& crystal, const std::vector<Group>& groups) {
   }
 }
 
+void check_parameters(const NetworkParameters& p) {
+  const bool ok = p.scoring_oh > 0 && p.written_oh > 0 && p.hydroxyl_torsion_step > 0 && p.water_turn_step > 0 &&
+                  p.axis_turn_step > 0 && p.sphere_points > 0 && p.kept_orientations > 0 && p.pair_reach > 0 &&
+                  p.restarts > 0 && p.sweeps > 0;
+  if (!ok)
+    throw std::invalid_argument("network placement: a length, step or count of the settings is not positive");
+}
+
 // Everything the joint choice and the result need of one group.
 struct GroupWork {
   GroupSurroundings surroundings;
@@ -44,6 +52,7 @@ struct GroupWork {
   CandidateOrientations candidates;
   std::vector<Orientation> kept;
   std::vector<double> kept_energy;
+  int scored = 0;
 };
 
 HydrogenBondPartner partner(const Acceptor& a, const gemmi::Position& oxygen, const gemmi::Position& h,
@@ -62,6 +71,7 @@ HydrogenBondPartner partner(const Acceptor& a, const gemmi::Position& oxygen, co
 
 NetworkResult place_network(const Crystal& crystal, const std::vector<Group>& groups,
                             const NetworkParameters& params) {
+  check_parameters(params);
   check_groups(crystal, groups);
   const CrystalImages images(crystal);
   BondedNeighbours bonds(images);
@@ -85,13 +95,13 @@ NetworkResult place_network(const Crystal& crystal, const std::vector<Group>& gr
     if (w.surroundings.carrier)
       bond = (w.surroundings.oxygen - *w.surroundings.carrier).normalized();
     w.candidates = grids.of(g.kind, bond, w.site);
-    const std::vector<Orientation>& trials = *w.candidates.orientations;
     energy.emplace_back(w.surroundings, own, params);
-    const std::vector<double> all = energy.back().energies(trials);
-    for (int k : distinct_best_orientations(trials, all, params.kept_orientations, params.orientation_separation)) {
-      w.kept.push_back(trials[k]);
-      w.kept_energy.push_back(all[k]);
-    }
+    const KeptOrientations kept = keep_distinct_best(w.candidates, energy.back(), params.kept_orientations,
+                                                     params.orientation_separation);
+    for (int k : kept.index)
+      w.kept.push_back((*w.candidates.orientations)[k]);
+    w.kept_energy = kept.energy;
+    w.scored = kept.scored;
     problem.unary.push_back(w.kept_energy);
   }
   for (int i = 0; i < n; ++i)
@@ -119,6 +129,7 @@ NetworkResult place_network(const Crystal& crystal, const std::vector<Group>& gr
     placed.site_symmetric = w.candidates.site_symmetric;
     placed.energy = w.kept_energy[choice.chosen[i]];
     placed.candidates = static_cast<int>(w.candidates.orientations->size());
+    placed.scored = w.scored;
     placed.kept = static_cast<int>(w.kept.size());
     placed.chosen = choice.chosen[i];
     std::vector<int> image_of(o.hydrogens, -1);

@@ -40,7 +40,8 @@ struct NetworkGroup {
   // (a water on an inversion centre): its H then stand for a disordered group.
   bool site_symmetric = true;
   double energy = 0.0;                     // group energy of the chosen orientation
-  int candidates = 0;                      // orientations tried
+  int candidates = 0;                      // trial orientations
+  int scored = 0;                          // of these, scored (the others cannot be among the kept)
   int kept = 0;                            // orientations kept for the joint choice
   int chosen = 0;                          // index of the chosen one among the kept (0: the group's own best)
 };

@@ -4,13 +4,30 @@
 
 #include <vector>
 
+#include "network/candidates.hpp"
+#include "network/group_energy.hpp"
 #include "network/orientation.hpp"
 
 namespace kaprino {
 
-// Indices of at most count orientations, lowest energy first (ties in
-// input order); one is passed over when within separation degrees of one kept.
+// Indices of at most count orientations among `among` (all when empty),
+// lowest energy first (ties in index order); one is passed over when
+// within separation degrees of one kept before it.
 std::vector<int> distinct_best_orientations(const std::vector<Orientation>& orientations,
-                                            const std::vector<double>& energies, int count, double separation);
+                                            const std::vector<double>& energies, int count, double separation,
+                                            const std::vector<int>& among = {});
+
+struct KeptOrientations {
+  std::vector<int> index;        // into the candidates, lowest energy first
+  std::vector<double> energy;
+  int scored = 0;                // orientations whose energy was worked out
+};
+
+// The same choice as distinct_best_orientations over the energies of all
+// candidates, scoring only as many as it needs: candidates are scored
+// lowest energy floor first, and the rest are left once the kept ones all
+// lie below the floor of every candidate not yet scored.
+KeptOrientations keep_distinct_best(const CandidateOrientations& candidates, const GroupEnergy& energy, int count,
+                                    double separation);
 
 }  // namespace kaprino

@@ -259,6 +259,7 @@ StructureResult place_structure(const std::string& input, const std::string& nam
         if (seed_ok) {
           const std::size_t s = seed_index[j];
           h.seed = method_position(c, o, seed.refined[s]);
+          h.seed_start = seed.start[s];
           h.seed_start_angle = angle_at(c.cell, of, seed.start[s], seed.refined[s]);
           if (seed.refinement[s]) {
             h.seed_turn = seed.refinement[s]->total_turn;

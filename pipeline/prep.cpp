@@ -3,17 +3,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>  // for std::snprintf
 #include <sstream>
 
-#include "chem/connectivity.hpp"
-#include "chem/disorder.hpp"
-#include "chem/molecules.hpp"
+#include "chem/charges.hpp"
+#include "chem/chemistry.hpp"
+#include "chem/groups.hpp"
+#include "chem/metal_charges.hpp"
 #include "chem/symmetry_table.hpp"
 #include "crystal/file_error.hpp"
 #include "io/label_map.hpp"
 #include "io/run_files.hpp"  // for in_folder
 #include "io/structure_reader.hpp"
-#include "pipeline/prep_chemistry.hpp"
+#include "io/user_charges.hpp"
 #include "pipeline/run_labels.hpp"
 #include "pipeline/search_reach.hpp"
 
@@ -113,26 +115,50 @@ PrepResult prepare_structure(const PrepOptions& options) {
   r.warnings = c.warnings;
 
   const SymmetryTable sym(c);
-  SiteSelection selection = select_major_sites(c, sym);
-  r.kept = selection.kept;
-  r.warnings.insert(r.warnings.end(), selection.warnings.begin(), selection.warnings.end());
+  ChemistryOptions chemistry_options;
+  try {
+    chemistry_options.metal_charges = metal_charge_overrides(options.metal_charges);
+  } catch (const std::invalid_argument& e) {
+    throw FileError(options.input, 0, std::string("--metal-charge: ") + e.what());
+  }
+  const Chemistry chem = analyse_chemistry(c, sym, chemistry_options);
+  r.kept = chem.sites.kept;
+  r.warnings.insert(r.warnings.end(), chem.notes.begin(), chem.notes.end());
   const int kept_atoms = static_cast<int>(std::count(r.kept.begin(), r.kept.end(), true));
   if (kept_atoms > kMostRunAtoms)
     throw FileError(options.input, 0,
                     std::to_string(kept_atoms) + " atoms in the asymmetric unit: a run takes at most " +
                         std::to_string(kMostRunAtoms));
 
-  const Connectivity con = find_connectivity(c, sym, r.kept);
-  r.warnings.insert(r.warnings.end(), con.notes.begin(), con.notes.end());
-  const MoleculeSet mols = assemble_molecules(c, sym, con);
-
   // The groups and the charges.
-  PrepChemistry chem = prep_chemistry(c, sym, con, mols, r.kept, options);
-  r.groups = std::move(chem.groups);
-  r.possible = std::move(chem.possible);
-  r.warnings.insert(r.warnings.end(), chem.notes.begin(), chem.notes.end());
-  r.charge = std::move(chem.charges);
-  r.charge_model = std::move(chem.model);
+  const GroupSearch found = find_groups(c, chem, GroupOptions{options.groups, options.hydroxyl_only, options.water_only});
+  r.warnings.insert(r.warnings.end(), found.notes.begin(), found.notes.end());
+  for (const PossibleGroup& p : found.possible)
+    r.possible.push_back(c.atoms[static_cast<std::size_t>(p.oxygen)].label + " (" + kind_name(p.kind) + "): " + p.reason);
+  if (options.charges_file.empty()) {
+    ChargeOptions charge_options;
+    charge_options.scale = options.charge_scale;
+    const Charges q = compute_charges(c, chem, found.groups, charge_options);
+    r.warnings.insert(r.warnings.end(), q.notes.begin(), q.notes.end());
+    r.charge = q.atom;
+    for (std::size_t k = 0; k < found.groups.size(); ++k)
+      r.groups.push_back(PreparedGroup{found.groups[k], -1, q.group_h[k]});
+    char model[160];
+    std::snprintf(model, sizeof model,
+                  "Gasteiger-Marsili on each molecule and ion with its missing H, metal ions at formal charges; "
+                  "non-metal and added-H charges x %.2f",
+                  options.charge_scale);
+    r.charge_model = model;
+  } else {
+    const UserCharges user = read_user_charges(options.charges_file, c, r.kept);
+    r.charge = user.atom;
+    for (const Group& g : found.groups)
+      r.groups.push_back(PreparedGroup{g, -1, user.hydrogen});
+    r.charge_model = "your own, from " + options.charges_file;
+  }
+  for (PreparedGroup& g : r.groups)
+    for (const OxygenFinding& o : chem.oxygens)
+      if (o.atom == g.group.oxygen && g.group.kind == GroupKind::hydroxyl) g.carrier = o.carrier.atom;
   std::stable_sort(r.groups.begin(), r.groups.end(), [](const PreparedGroup& a, const PreparedGroup& b) {
     return a.group.kind == GroupKind::hydroxyl && b.group.kind == GroupKind::water;
   });
@@ -165,7 +191,7 @@ PrepResult prepare_structure(const PrepOptions& options) {
   r.run_label.assign(c.atoms.size(), "");
   for (std::size_t k = 0; k < requested.size(); ++k) r.run_label[static_cast<std::size_t>(requested[k])] = labels[k];
 
-  r.written = assembled_images(c, sym, mols, r.kept);
+  r.written = assembled_images(c, sym, chem.molecules, r.kept);
   r.symmetry = structure_file_symmetry(c.operations, options.input);
   std::vector<gemmi::Fractional> positions;
   for (std::size_t i = 0; i < c.atoms.size(); ++i)

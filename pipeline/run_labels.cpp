@@ -44,6 +44,8 @@ std::vector<std::string> make_run_labels(const std::vector<LabelRequest>& atoms)
   std::set<std::string> taken;         // run labels given so far
   std::set<std::string> group_heads;   // first four characters of group oxygens
   std::set<std::string> hydrogens;     // labels the run will give the new hydrogens
+  std::set<std::string> originals;     // the user's labels, upper case: a new name avoids them
+  for (const auto& a : atoms) originals.insert(upper(a.original));
 
   auto usable = [&](const std::string& label, const LabelRequest& a) {
     if (!plain_label(label) || taken.count(label) || hydrogens.count(label)) return false;
@@ -78,7 +80,7 @@ std::vector<std::string> make_run_labels(const std::vector<LabelRequest>& atoms)
       for (long n = 1;; ++n) {
         const std::string candidate = el + std::to_string(n);
         if (candidate.size() > 6) throw std::length_error("more " + el + " atoms than six-character labels can name");
-        if (usable(candidate, atoms[i])) {
+        if (!originals.count(candidate) && usable(candidate, atoms[i])) {
           take(i, candidate);
           break;
         }

@@ -20,29 +20,38 @@ using testing::groups_of;
 
 // The reference set: each structure's ref.json names the oxygen atoms whose
 // hydrogen atoms were taken out (and their kind); exactly these must come
-// out as groups, from the CIF and from the SHELX file.
+// out as groups, from the CIF and from the SHELX file; and from the CIF
+// with every hydrogen atom taken out (C-H and N-H too), but for trona's
+// proton on an inversion centre, which then could sit on either O2.
 TEST(Groups, ReferenceSetFindsExactlyTheOxygenAtomsThatLackTheirHydrogen) {
-  const char* names[] = {"bccd",           "binolphen",     "calixdiquinone",   "crcomplex",         "cucomplex",
-                         "cutriazolopyrimidine", "fe3obetaine", "fluorocytosine", "licroxalate",     "naphthylketone",
-                         "nicrown5hexaaqua", "nipicolinamide", "nitriethanolamine", "paracetamol",     "steroidol",
-                         "tolylammoniumnds", "trona"};
+  const char* names[] = {"bccd",           "binolphen",         "calixdiquinone",   "crcomplex",
+                         "cucomplex",      "cutriazolopyrimidine", "fe3obetaine",    "fluorocytosine",
+                         "licroxalate",    "naphthylketone",    "nicrown5hexaaqua", "nipicolinamide",
+                         "nitriethanolamine", "paracetamol",    "steroidol",        "tolylammoniumnds",
+                         "trona"};
   for (const char* name : names) {
     std::ifstream in(chem_data(std::string(name) + ".ref.json"));
     ASSERT_TRUE(in) << name;
     const nlohmann::json ref = nlohmann::json::parse(in);
-    for (const char* format : {"cif", "res"}) {
-      SCOPED_TRACE(std::string(name) + "." + format);
-      const Crystal crystal = testing::read_test_structure(chem_data(std::string(name) + "." + format));
+    for (const std::string variant : {"cif", "res", "cif without H"}) {
+      SCOPED_TRACE(std::string(name) + ", " + variant);
+      const std::string format = variant.substr(0, 3);
+      Crystal crystal = testing::read_test_structure(chem_data(std::string(name) + "." + format));
+      if (variant == "cif without H") crystal = testing::without_hydrogens(crystal);
       std::set<std::string> expected, found, possible;
       for (const auto& g : ref["groups"])
-        expected.insert(g[format == std::string("cif") ? "o_label" : "o_res_label"].get<std::string>() + " " +
+        expected.insert(g[format == "cif" ? "o_label" : "o_res_label"].get<std::string>() + " " +
                         g["kind"].get<std::string>());
       const GroupSearch search = groups_of(crystal);
       for (const Group& g : search.groups)
         found.insert(crystal.atoms[g.oxygen].label + (g.kind == GroupKind::water ? " water" : " hydroxyl"));
       for (const PossibleGroup& p : search.possible) possible.insert(crystal.atoms[p.oxygen].label);
       EXPECT_EQ(found, expected);
-      EXPECT_TRUE(possible.empty());
+      if (variant == "cif without H" && std::string(name) == "trona") {
+        EXPECT_EQ(possible, std::set<std::string>{"O2"});
+      } else {
+        EXPECT_TRUE(possible.empty());
+      }
     }
   }
 }
@@ -136,7 +145,8 @@ TEST(Groups, OxygenRolesOfAnionsOxidesAndHydroxides) {
   }
   // The hydroxide of lawsonite keeps its H; a water with one of its two
   // hydrogen atoms is a possible group only.
-  const Crystal lawsonite = testing::read_test_structure(testing::example_file("structures/amcsd_0007253_lawsonite.cif"));
+  const Crystal lawsonite =
+      testing::read_test_structure(testing::example_file("structures/amcsd_0007253_lawsonite.cif"));
   EXPECT_EQ(groups_of(lawsonite).groups.size(), 0u);
   const Crystal half_water = testing::without_atoms(
       testing::read_test_structure(testing::example_file("structures/amcsd_0009532_thermonatrite.cif")), {"H2"});
@@ -187,7 +197,9 @@ TEST(Groups, LabelsChosenByHandThatCannotBeGroupsAreErrors) {
     } catch (const FileError& e) {
       EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
       EXPECT_EQ(e.file, c.crystal->source);
-      if (std::string(c.label) != "O9") EXPECT_GT(e.line, 0);
+      if (std::string(c.label) != "O9") {
+        EXPECT_GT(e.line, 0);
+      }
     }
   }
 }

@@ -266,15 +266,13 @@ TEST(InputStage, ChargesAreMatchedByLabelWithTheFirstTwoCharactersInUpperCase) {
   EXPECT_TRUE(none.v.GRPAT.empty());
   EXPECT_EQ(none.m.QAT[1], 0.1f);
 
-  // Charge records end at a record that cannot be read, without an error:
-  // here the count check then fails.
+  // A charge record that cannot be read is an input error naming it, not
+  // the end of the charge records.
   InputRun cut;
   run_input(cut, structure(2, "0 0 0 0 0 0 4 0", kTwoAtoms + "0 0 0\n"), "1 1.0 1.5 0 2\nO1 0.25\nO1 -0.35\nC1 x\n");
-  EXPECT_EQ(cut.error, "");
-  EXPECT_TRUE(cut.stopped);
-  EXPECT_EQ(testing::lines_of(cut.m.LSTFILE.text()),
-            (std::vector<std::string>{"The number of the atom charges is not equal to the number of the atoms",
-                                      "Check your data"}));
+  EXPECT_EQ(cut.error, "charges.input, record 4: expected a real number, found \"x\"");
+  EXPECT_FALSE(cut.stopped);
+  EXPECT_EQ(cut.m.LSTFILE.text(), "");
 }
 
 TEST(InputStage, TheExampleStructuresReadCleanly) {

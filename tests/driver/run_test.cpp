@@ -177,7 +177,7 @@ TEST(Run, InputErrorsEndTheRunWithOneLineOnStandardErrorAndStatusTwo) {
     std::string error;
     Lines messages;  // what the listing holds after the header and the copy
   } cases[] = {
-      {"no input files", {}, "lumox.input, record 1: expected the title record, found end of file", {}},
+      {"no input files", {}, "lumox.input: the file does not exist", {}},
       {"empty structure file", {{"lumox.input", ""}, {"charges.input", ok_charges}},
        "lumox.input, record 1: expected the title record, found end of file", {}},
       {"integer with a decimal point", {{"lumox.input", "t\nP\n2.0 0 0\n"}, {"charges.input", ok_charges}},
@@ -224,8 +224,7 @@ TEST(Run, InputErrorsEndTheRunWithOneLineOnStandardErrorAndStatusTwo) {
         {"charges.input", ok_charges}},
        "lumox.input, record 9: expected a count in columns 1 to 2, found \"x1\"",
        {"Atom N1     is not among the given species", "The first two characters are assumed"}},
-      {"missing charges file", {{"lumox.input", structure()}}, "charges.input, record 1: expected an integer, found end of file",
-       {}},
+      {"missing charges file", {{"lumox.input", structure()}}, "charges.input: the file does not exist", {}},
       {"group records cut short", {{"lumox.input", structure()}, {"charges.input", "2 1.0 0.97 0 2\nO1 0.3\n"}},
        "charges.input, record 3: expected a text, found end of file", {}},
       {"letter in a group charge", {{"lumox.input", structure()}, {"charges.input", "1 1.0 0.97 0 2\nO1 x\nC1 0.1\n"}},

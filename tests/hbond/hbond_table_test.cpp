@@ -6,9 +6,12 @@
 
 #include <cmath>
 
+#include "geometry/cell.hpp"
+#include "geometry/search_mode.hpp"
 #include "geometry/symmetry.hpp"
 #include "hbond/hbond_parameters.hpp"
 #include "model/text.hpp"
+#include "tests/geometry/random_structures.hpp"
 #include "tests/support/test_support.hpp"
 
 namespace kaprino {
@@ -197,6 +200,48 @@ TEST(Hdrb, PairsAndAcceptorsInOrder) {
   EXPECT_EQ(lines[0].substr(0, 22), "O2    -H2    ...O3    ");
   EXPECT_EQ(lines[2].substr(0, 22), "O1    -H1    ...N1    ");
   EXPECT_EQ(lines[4].substr(0, 22), "O1    -H1    ...F9    ");
+}
+
+// The table of a random structure with hydrogen atoms added 1.0 angstrom
+// from some of its atoms, with every centring translation, in one mode.
+std::string table_of_random_structure(unsigned seed, SearchMode mode) {
+  testing::SearchModeScope scope(mode);
+  Model m;
+  const auto s = testing::make_random_structure(m, seed);
+  testing::SeededRandom rnd(seed + 4242);
+  std::vector<DonorPair> HDLIST;
+  int n = s.NATOM;
+  for (int donor = 1; donor <= s.NATOM; ++donor) {
+    if (!rnd.chance(0.6)) continue;
+    Vec3 dir{rnd.uniform(-1, 1), rnd.uniform(-1, 1), rnd.uniform(-1, 1)};
+    const float len = std::sqrt(dir[0] * dir[0] + dir[1] * dir[1] + dir[2] * dir[2]);
+    if (len < 0.1f) continue;
+    ++n;
+    m.ensure_rows(n);
+    const auto h = static_cast<std::size_t>(n);
+    m.ATLAB[h] = fixed("H" + std::to_string(n), 6);
+    m.ATSPEC[h] = "H ";
+    const Vec3& d = m.XO[static_cast<std::size_t>(donor)];
+    m.XO[h] = Vec3{d[0] + dir[0] / len, d[1] + dir[1] / len, d[2] + dir[2] / len};
+    m.XF[h] = to_fractional(m, m.XO[h]);
+    HDLIST.push_back({n, donor});
+  }
+  for (int shift = 0; shift <= m.NCENT; ++shift) {
+    m.SHIFT = shift == 0 ? Vec3{} : m.CENT[static_cast<std::size_t>(shift)];
+    HDRB(m, n, HDLIST);
+  }
+  return m.LSTFILE.text();
+}
+
+TEST(Hdrb, WindowedTableAsThePlainEnumeration) {
+  int bonds = 0;
+  for (unsigned seed = 1; seed <= 100; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    const std::string full = table_of_random_structure(seed, SearchMode::exhaustive);
+    EXPECT_EQ(table_of_random_structure(seed, SearchMode::windowed), full);
+    bonds += static_cast<int>(lines_of(full).size()) / 3;
+  }
+  EXPECT_GT(bonds, 100);  // the structures do have hydrogen bonds to list
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>  // for remove
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -82,11 +81,10 @@ HBondGeometry bond(const std::string& acceptor, const std::string& symmetry, dou
   return g;
 }
 
-// The values of one column of a loop, unquoted.
+// The values of one column of a loop as written.
 std::vector<std::string> column(cif::Block& block, const std::string& tag) {
-  std::vector<std::string> v;
-  for (const std::string& s : block.find_values(tag)) v.push_back(cif::as_string(s));
-  return v;
+  const cif::Column c = block.find_values(tag);
+  return std::vector<std::string>(c.begin(), c.end());
 }
 
 // The row of the atom-site loop with that label, as tag -> value.
@@ -167,6 +165,14 @@ TEST_F(MergedCif, HydroxylOfParacetamolReadBackByGemmi) {
   EXPECT_EQ(st.sites[1].label, "H(1O)");
   EXPECT_TRUE(st.sites[1].element == gemmi::El::H);
   EXPECT_NEAR(st.sites[1].u_iso, 0.024, 1e-9);
+
+  // Nothing to write: no column or loop added.
+  result.hydrogens[0].network.placed = false;
+  write_merged_cif(fixture("paracetamol.cif"), "paracetamol", crystal, result, out("p-none.cif"));
+  cif::Document none = cif::read_file(out("p-none.cif"));
+  EXPECT_EQ(none.blocks[0].find_loop_item("_atom_site_label")->loop.values,
+            in.blocks[0].find_loop_item("_atom_site_label")->loop.values);
+  EXPECT_EQ(none.blocks[0].find_loop_item("_geom_hbond_atom_site_label_D"), nullptr);
 }
 
 // Two blocks in one file: only the named one changes. The strontium oxalate

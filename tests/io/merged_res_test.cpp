@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>  // for find
 #include <filesystem>
 #include <fstream>
 #include <iterator>  // for size
@@ -133,6 +132,15 @@ TEST_F(MergedRes, HydroxylRidesAfterItsOxygen) {
   expect_at(back, "HO1", result.hydrogens[0].network.frac);
   EXPECT_NEAR(atom(back, "HO1").u_eq, 1.5 * 0.016, 1e-9);
   EXPECT_DOUBLE_EQ(atom(back, "HO1").occupancy, 1.0);
+
+  // Nothing to write: the file as it was, byte for byte.
+  result.hydrogens[0].written = false;
+  write_merged_res(fixture("paracetamol.res"), crystal, result, out("p-none.res"));
+  std::ifstream a(fixture("paracetamol.res"), std::ios::binary), b(out("p-none.res"), std::ios::binary);
+  std::ostringstream ta, tb;
+  ta << a.rdbuf();
+  tb << b.rdbuf();
+  EXPECT_EQ(tb.str(), ta.str());
 }
 
 // Waters: free hydrogens restrained after FVAR; H added to SFAC and UNIT.
@@ -241,7 +249,10 @@ TEST_F(MergedRes, GroupInForceAtOxygenResumed) {
 // instruction name.
 TEST(ShelxHydrogenLabels, ShortenedAndMadeUnique) {
   Crystal crystal;
-  for (const char* l : {"O12W", "H12A", "O1", "O3"}) crystal.atoms.push_back(CrystalAtom{l});
+  for (const char* l : {"O12W", "H12A", "O1", "O3"}) {
+    crystal.atoms.emplace_back();
+    crystal.atoms.back().label = l;
+  }
   struct Case {
     const char* placed;
     const char* shelx;

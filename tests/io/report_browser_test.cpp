@@ -73,9 +73,13 @@ TEST(ReportInBrowser, ShowsTheTableAndTheCharts) {
   EXPECT_GT(colours, 100) << "a page with text, shading and curves";
   EXPECT_GT(inked, 0.02) << "fraction of pixels not of the background";
 
-  // KAPRINO_REPORT_SCREENSHOT=FILE keeps the picture for a person to look at.
-  if (const char* keep = std::getenv("KAPRINO_REPORT_SCREENSHOT"))
-    fs::copy_file(shot, keep, fs::copy_options::overwrite_existing);
+  // KAPRINO_REPORT_KEEP=FOLDER keeps the page and its picture for a person
+  // to look at.
+  if (const char* keep = std::getenv("KAPRINO_REPORT_KEEP")) {
+    fs::create_directories(keep);
+    fs::copy_file(page, fs::path(keep) / "report.html", fs::copy_options::overwrite_existing);
+    fs::copy_file(shot, fs::path(keep) / "report.png", fs::copy_options::overwrite_existing);
+  }
 }
 
 }  // namespace

@@ -166,9 +166,11 @@ TEST(ProfilePlot, ScaleKeepsTheWellsInView) {
       {"nothing", {}, 0, 5, false},
       {"flat", {curve({0, 0.1, 0.2, 0.1, 0})}, 0, 5, false},
       {"shallow", {curve({0, 12, 27.5, 12, 0})}, 0, 30, false},
-      {"minimum below zero", {curve({0, 20, 40, 20, 0}, 10, -3.2)}, -10, 40, false},
-      {"clash", {curve({0, 50, 120, 900, 4000, 1e7, 4000, 900, 120, 50, 0})}, 0, 300, true},
+      {"fit a hair below zero", {curve({0, 20, 40, 20, 0}, 10, -0.45)}, 0, 40, false},
+      {"fit below zero", {curve({0, 20, 40, 20, 0}, 10, -3.2)}, -10, 40, false},
+      {"clash", {curve({0, 50, 120, 900, 4000, 1e7, 4000, 900, 120, 50, 0})}, 0, 100, true},
       {"wild fit", {curve({0, 20, 40, 20, 0}, 10, -5000)}, -20, 40, false},
+      {"energy far below zero", {curve({0, -5000, 40, 20, 0})}, -20, 40, true},
       {"not finite", {curve({0, NAN, 40, INFINITY, 0})}, 0, 40, false},
   };
   for (const auto& c : cases) {
@@ -197,7 +199,7 @@ TEST(ProfilePlot, HugeEnergiesStayNearTheChart) {
       EXPECT_LT(std::fabs(std::stod(v->str())), 1000.0) << m[0];
   }
   const std::string html = report_html(s);
-  EXPECT_NE(html.find("Energies outside 0 to 300 kJ/mol run off the chart; the highest is 10000000.0 kJ/mol."),
+  EXPECT_NE(html.find("Energies above 100 kJ/mol run off the top of the chart; the highest is 10000000.0 kJ/mol."),
             std::string::npos);
 }
 

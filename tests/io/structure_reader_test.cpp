@@ -131,6 +131,8 @@ TEST(StructureReader, BadInputGetsOneClearError) {
        "O1 O 0 0 0\n", 5, "the symmetry operators do not form a group: x,y+1/4,z after x,y+1/4,z gives x,y+1/2,z"},
       {"bad_hall.cif", "data_x\n" + cell + "_space_group_name_Hall '-P 9q'\n" + site + "O1 O 0 0 0\n", 5,
        "cannot read the Hall symbol \"-P 9q\""},
+      {"hall_subscript.cif", "data_x\n" + cell + "_space_group_name_Hall 'P 3 2\"1'\n" + site + "O1 O 0 0 0\n", 5,
+       "cannot read the Hall symbol \"P 3 2\"1\""},  // a subscript without an axis
       {"bad_hm.cif", "data_x\n" + cell + "_symmetry_space_group_name_H-M 'P 7'\n" + site + "O1 O 0 0 0\n", 5,
        "unknown space-group name \"P 7\""},
       {"no_symmetry.cif", "data_x\n" + cell + site + "O1 O 0 0 0\n", 0, "no symmetry"},

@@ -60,7 +60,7 @@ def ion(symbol, centre):
 def main():
     os.makedirs(HERE, exist_ok=True)
     c = (10.0, 10.0, 10.0)
-    write("phenol", [place(embed("Oc1ccccc1", [(1, 0, 1.37)]), c)], "phenol; O1-H at 0.97 A")
+    write("phenol", [place(embed("Oc1ccccc1", [(1, 0, 1.37)]), c)], "phenol")
     write("ethanol", [place(embed("CCO", [(1, 2, 1.43)]), c)], "ethanol")
     write("acid_carboxylate",
           [place(embed("CC(=O)O", [(1, 2, 1.21), (1, 3, 1.31)]), (6, 10, 10)),

@@ -1,0 +1,74 @@
+// What the fuzz targets share: a scratch folder of their own for the files
+// a run reads and writes, and the input split into the files it stands for.
+#pragma once
+
+#include <stdlib.h>  // for mkdtemp
+
+#include <cstdint>
+#include <cstdlib>  // for atexit
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <utility>  // for pair
+
+namespace kaprino::fuzz {
+
+// A folder of this process under /dev/shm (else the temporary directory),
+// made on first use and removed when the process ends.
+inline const std::string& scratch_folder() {
+  static const std::string folder = [] {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
+    std::string pattern = (base / "kaprino-fuzz-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) std::abort();
+    return pattern;
+  }();
+  static const bool removed_at_exit = [] {
+    std::atexit([] {
+      std::error_code ec;
+      std::filesystem::remove_all(scratch_folder(), ec);
+    });
+    return true;
+  }();
+  (void)removed_at_exit;
+  return folder;
+}
+
+// Writes `text` to `name` in the scratch folder and returns its path.
+inline std::string scratch_file(const std::string& name, std::string_view text) {
+  const std::string path = scratch_folder() + "/" + name;
+  std::ofstream(path, std::ios::binary | std::ios::trunc).write(text.data(), static_cast<std::streamsize>(text.size()));
+  return path;
+}
+
+inline void remove_scratch_file(const std::string& name) {
+  std::error_code ec;
+  std::filesystem::remove(scratch_folder() + "/" + name, ec);
+}
+
+// The line that separates the structure file from the charges file in the
+// input of a whole run.
+inline constexpr std::string_view kFileSeparator = "\n@@@@\n";
+
+// The input as the structure file and the charges file: split at the first
+// separator line; without one, the whole input is the structure file and
+// there is no charges file (second is false).
+struct FilePair {
+  std::string_view structure;
+  std::string_view charges;
+  bool has_charges = false;
+};
+
+inline FilePair split_files(std::string_view input) {
+  const std::size_t at = input.find(kFileSeparator);
+  if (at == std::string_view::npos) return {input, {}, false};
+  return {input.substr(0, at + 1), input.substr(at + kFileSeparator.size()), true};
+}
+
+inline std::string_view as_text(const std::uint8_t* data, std::size_t size) {
+  return std::string_view(reinterpret_cast<const char*>(data), size);
+}
+
+}  // namespace kaprino::fuzz

@@ -1,0 +1,11 @@
+// Fuzz target: prep on a CIF (gemmi's parser, the CIF reader, the
+// chemistry of the groups and charges, the run inputs read back).
+#include <cstdint>
+
+#include "fuzz/fuzz_files.hpp"
+#include "fuzz/prep_check.hpp"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  kaprino::fuzz::check_prep(kaprino::fuzz::scratch_file("structure.cif", kaprino::fuzz::as_text(data, size)));
+  return 0;
+}
