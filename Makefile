@@ -59,3 +59,11 @@ clean:
 accuracy: program
 	cmake --build $(BUILD) -j $(JOBS) --target network_place
 	/usr/bin/python3 tools/accuracy.py --build $(BUILD)
+
+# The classic run's windowed searches against the plain enumeration of every
+# operation: stress inputs built from the examples and random structures, run
+# both ways in one program, timed side by side and compared byte for byte.
+.PHONY: bench
+bench: program
+	cmake --build $(BUILD) -j $(JOBS) --target search_bench
+	$(BUILD)/bench/search_bench

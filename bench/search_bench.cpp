@@ -3,7 +3,7 @@
 // run, on stress inputs built from the bundled examples and on random
 // structures.
 //
-//   search_bench [--random N] [--no-stress]
+//   search_bench [--random N] [--no-stress] [--write-inputs DIR]
 //
 // Every example, its 2x2x2 and 3x3x3 supercells, its 2x2x2 supercell with
 // NCELL 2 and the largest 3x3x3 supercell with NCELL 2 are run with each
@@ -11,6 +11,8 @@
 // whether the listing (but its CPU-time line) and the hydrogen atom file are
 // the same byte for byte. Then N random structures (default 300) are
 // compared the same way. The exit status is 1 when any output differs.
+// --write-inputs only writes the stress inputs, one folder each, into DIR
+// (for runs of other builds of the program on the same files).
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -135,15 +137,29 @@ void print_row(const std::string& name, const ClassicInput& in, const Outcome& f
 int main(int argc, char** argv) {
   int random_count = 300;
   bool stress = true;
+  std::string inputs_folder;
   for (int k = 1; k < argc; ++k) {
     if (std::strcmp(argv[k], "--random") == 0 && k + 1 < argc) {
       random_count = std::atoi(argv[++k]);
     } else if (std::strcmp(argv[k], "--no-stress") == 0) {
       stress = false;
+    } else if (std::strcmp(argv[k], "--write-inputs") == 0 && k + 1 < argc) {
+      inputs_folder = argv[++k];
     } else {
-      std::fprintf(stderr, "usage: search_bench [--random N] [--no-stress]\n");
+      std::fprintf(stderr, "usage: search_bench [--random N] [--no-stress] [--write-inputs DIR]\n");
       return 2;
     }
+  }
+  if (!inputs_folder.empty()) {
+    for (const Stress& s : stress_inputs(KAPRINO_SOURCE_DIR "/examples")) {
+      std::string name = s.name;
+      std::replace(name.begin(), name.end(), ' ', '-');
+      const fs::path folder = fs::path(inputs_folder) / name;
+      fs::create_directories(folder);
+      kaprino::bench::write_input(s.input, folder.string());
+      std::printf("%s\n", folder.c_str());
+    }
+    return 0;
   }
   const fs::path work = fs::temp_directory_path() / ("kaprino-search-bench-" + std::to_string(::getpid()));
   int differences = 0;

@@ -63,7 +63,7 @@ ReadResult read_input(Model& m, RunValues& v, RunFiles& files) {
   INVMAT3(m.LSTFILE, m.ORTM, m.ORTINV, status);  // a failure leaves its message and ORTINV as it was
   BONDI(m, atoms);
   if (auto e = read_charges_file(files.CHGFILE, m, v)) return e;
-  return check_group_bounds(files.CHGFILE, m, v);
+  return check_group_bounds(files, m, v);
 }
 
 RunOutcome run_classic(const std::string& folder) {

@@ -147,6 +147,13 @@ std::string text(double value) {
   return buf;
 }
 
+ReadResult crowding(const RecordFile& file, const Model& m, const ImageCount& images, int atom) {
+  if (images.within(m.XF[static_cast<std::size_t>(atom)], kCrowdRadius, kMostCrowd) <= kMostCrowd) return std::nullopt;
+  return file.whole_file_error("atom " + trim(m.ATLAB[static_cast<std::size_t>(atom)]) + " has more than " +
+                               std::to_string(kMostCrowd) + " atoms and images within " + text(kCrowdRadius) +
+                               " A: the structure is too crowded for the searches");
+}
+
 }  // namespace
 
 ReadResult check_structure_bounds(const RecordFile& file, const Model& m, const RunValues& v, int unlisted) {
@@ -185,27 +192,36 @@ ReadResult check_structure_bounds(const RecordFile& file, const Model& m, const 
                                  "): at most " + std::to_string(kMostUnknownSpeciesPairs));
   const ImageCount images(m, v);
   for (int i = 1; i <= v.NATOM; ++i) {
-    if (images.within(m.XF[static_cast<std::size_t>(i)], kCrowdRadius, kMostCrowd) > kMostCrowd)
-      return file.whole_file_error("atom " + trim(m.ATLAB[static_cast<std::size_t>(i)]) + " has more than " +
-                                   std::to_string(kMostCrowd) + " atoms and images within " + text(kCrowdRadius) +
-                                   " A: the structure is too crowded for the searches");
+    if (m.ATSPEC[static_cast<std::size_t>(i)] != "H ") continue;
+    if (auto e = crowding(file, m, images, i)) return e;
   }
   return std::nullopt;
 }
 
-ReadResult check_group_bounds(const RecordFile& file, const Model& m, const RunValues& v) {
-  if (m.GRPTYP != 1) return std::nullopt;
+ReadResult check_group_bounds(const RunFiles& files, const Model& m, const RunValues& v) {
+  const RecordFile& file = files.CHGFILE;
+  const bool water = m.GRPTYP == 1;
   const ImageCount images(m, v);
-  long long work = 0;
+  long long refinement = 0, pairs = 0;
   for (int atom : v.GRPAT) {
-    const long long n = images.within(m.XF[static_cast<std::size_t>(atom)], kWaterPairRadius, kMostCrowd);
-    work += n * n;
-    if (work > kMostWaterPairWork)
-      return file.whole_file_error(
-          "the water start weighs every pair of the atoms and images within " + text(kWaterPairRadius) +
-          " A of each water oxygen, and these are too many: the squares of their numbers add up to more than " +
-          std::to_string(kMostWaterPairWork) + " (" + trim(m.ATLAB[static_cast<std::size_t>(atom)]) + " has " +
-          (n > kMostCrowd ? "more than " + std::to_string(kMostCrowd) : std::to_string(n)) + ")");
+    const Vec3& o = m.XF[static_cast<std::size_t>(atom)];
+    const std::string label = trim(m.ATLAB[static_cast<std::size_t>(atom)]);
+    const long long around = images.within(o, kCrowdRadius, kMostCrowd);
+    if (around > kMostCrowd) return crowding(files.STRFILE, m, images, atom);
+    refinement += (water ? 2 : 1) * around;
+    if (refinement > kMostRefinementWork)
+      return file.whole_file_error("the refinement turns every new hydrogen against the atoms and images within " +
+                                   text(kCrowdRadius) + " A of its oxygen, and these are too many: " +
+                                   std::to_string(refinement) + " up to " + label + ", at most " +
+                                   std::to_string(kMostRefinementWork));
+    if (!water) continue;
+    const long long near = images.within(o, kWaterPairRadius, kMostCrowd);
+    pairs += near * near;
+    if (pairs > kMostWaterPairWork)
+      return file.whole_file_error("the water start weighs every pair of the atoms and images within " +
+                                   text(kWaterPairRadius) + " A of each water oxygen, and these are too many: " +
+                                   "the squares of their numbers add up to " + std::to_string(pairs) + " up to " +
+                                   label + ", at most " + std::to_string(kMostWaterPairWork));
   }
   return std::nullopt;
 }

@@ -17,7 +17,7 @@ namespace kaprino {
 // rests on it, never the test of an image, so it errs on the wide side: it
 // covers the rounding of the distance test and of the image itself.
 struct SearchReach {
-  bool bounded = false;   // false: no safe bound (see below); every operation is visited
+  bool bounded = false;   // false: no safe bound; every operation is visited
   DVec3 centre{};         // fractional position of the centre
   DVec3 half_width{};     // reach along each axis for the radius
   DVec3 per_magnitude{};  // further reach per unit of coordinate size, for the rounding of the image
@@ -36,11 +36,10 @@ SearchReach cartesian_reach(const Model& m, const Vec3& centre_xo, float radius)
 // takes forever anyway); it keeps the window arithmetic within int.
 constexpr int kLargestWindowedNCELL = 1000000;
 
-// Lattice translations -NCELL..NCELL per axis, lo > hi on an axis when none.
+// Lattice translations lo..hi along each axis.
 struct TranslationBox {
   std::array<int, 3> lo{0, 0, 0};
   std::array<int, 3> hi{-1, -1, -1};
-  bool empty() const { return lo[0] > hi[0] || lo[1] > hi[1] || lo[2] > hi[2]; }
 };
 
 // The translations t along axis i for which coordinate i of the image
@@ -93,9 +92,9 @@ void for_each_operation_within(const Model& m, const Vec3& X, const SearchReach&
       for (int e : row) r_max = std::max(r_max, e < 0 ? -e : e);
     const double magnitude = fixed_size + x_size * r_max + largest(tr);
 
-    // Axis by axis, from the exact image at zero translation (in double) of
-    // the operator and of its inverted copy; most operators are out of
-    // reach along the first axis already.
+    // Axis by axis, from the image at zero translation of the operator and
+    // of its inverted copy, in double (its rounding is far below the margin);
+    // most operators are out of reach along the first axis already.
     TranslationBox bd, bi;
     bool direct = true, inverse = inverted;
     for (int r = 0; r < 3 && (direct || inverse); ++r) {
@@ -106,8 +105,6 @@ void for_each_operation_within(const Model& m, const Vec3& X, const SearchReach&
       if (inverse) inverse = translation_range(reach, r, -rx + (shift - tr[r]), magnitude, m.NCELL, bi.lo[r], bi.hi[r]);
     }
     if (!direct && !inverse) continue;
-    if (!direct) bd = TranslationBox{};
-    if (!inverse) bi = TranslationBox{};
     TranslationBox all = direct ? bd : bi;
     if (direct && inverse) {
       for (int k = 0; k < 3; ++k) {

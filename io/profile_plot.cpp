@@ -4,9 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>  // for std::snprintf
+#include <cstdio>    // for std::snprintf
+#include <iterator>  // for std::size
 
-#include "io/report_html.hpp"  // for html_escape
+#include "io/report_html.hpp"  // for html_escape, html_number
 
 namespace kaprino {
 
@@ -16,25 +17,19 @@ namespace {
 // passes to a row.
 constexpr double kWidth = 640;
 constexpr double kLeft = 62, kRight = 626, kTop = 14, kBottom = 250;
-constexpr double kLegendTop = 322, kLegendRow = 22, kLegendColumn = 282;
+constexpr double kLegendTop = 322, kLegendRow = 22, kLegendColumn = 290;
 
 // Curve colours counted back from the last pass, which settles the
 // position: it is always the dark blue, the one before it orange, and so on.
 constexpr const char* kColours[] = {"#1f4e9a", "#e07b28", "#3a9a5b", "#8e5bb5", "#9c6b3c", "#d1568f", "#6b7785",
                                     "#2aa3b0"};
 
+// A coordinate or tick value in the SVG text.
 std::string number(double v, int decimals) {
   char buf[48];
   std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
   std::string s = buf;
   if (s.find_first_not_of("-0.") == std::string::npos && s[0] == '-') s.erase(0, 1);  // no "-0.0"
-  return s;
-}
-
-// As number(), with a true minus sign for the page.
-std::string label_number(double v, int decimals) {
-  std::string s = number(v, decimals);
-  if (!s.empty() && s[0] == '-') s.replace(0, 1, "\u2212");
   return s;
 }
 
@@ -78,14 +73,14 @@ void draw_axes(std::string& svg, const Frame& f) {
     svg += "<line x1=\"" + number(kLeft, 1) + "\" y1=\"" + y + "\" x2=\"" + number(kRight, 1) + "\" y2=\"" + y +
            "\"" + (std::fabs(e) < 1e-9 * s.step ? " class=\"zero\"" : "") + "/>";
     svg += "<text x=\"" + number(kLeft - 8, 1) + "\" y=\"" + number(f.y(e) + 4, 1) + "\" text-anchor=\"end\">" +
-           label_number(e, decimals) + "</text>";
+           html_number(e, decimals) + "</text>";
   }
   for (int a = -180; a <= 180; a += 60) {
     const std::string x = number(f.x(a), 1);
     svg += "<line x1=\"" + x + "\" y1=\"" + number(kTop, 1) + "\" x2=\"" + x + "\" y2=\"" + number(kBottom, 1) +
            "\"/>";
     svg += "<text x=\"" + x + "\" y=\"" + number(kBottom + 18, 1) + "\" text-anchor=\"middle\">" +
-           label_number(a, 0) + "</text>";
+           html_number(a, 0) + "</text>";
   }
   svg += "</g>";
   svg += "<rect class=\"frame\" x=\"" + number(kLeft, 1) + "\" y=\"" + number(kTop, 1) + "\" width=\"" +
@@ -97,11 +92,12 @@ void draw_axes(std::string& svg, const Frame& f) {
 }
 
 // One polyline per run of finite points.
-void draw_curve(std::string& svg, const Frame& f, const ProfileCurve& p, const char* colour) {
+void draw_curve(std::string& svg, const Frame& f, const ProfileCurve& p, const char* colour, double width) {
   std::string points;
   auto flush = [&] {
     if (points.find(' ') != std::string::npos)
-      svg += "<polyline fill=\"none\" stroke=\"" + std::string(colour) + "\" points=\"" + points + "\"/>";
+      svg += "<polyline fill=\"none\" stroke=\"" + std::string(colour) + "\" stroke-width=\"" + number(width, 1) +
+             "\" points=\"" + points + "\"/>";
     points.clear();
   };
   const std::size_t n = std::min(p.angle.size(), p.energy.size());
@@ -136,7 +132,7 @@ void draw_legend_entry(std::string& svg, std::size_t i, const ProfileCurve& p, c
          colour + "\"/>";
   std::string fit = "no fitted minimum";
   if (p.has_minimum && std::isfinite(p.xm) && std::isfinite(p.ym))
-    fit = "minimum " + label_number(p.xm, 1) + "\u00b0, " + label_number(p.ym, 2) + " kJ/mol";
+    fit = "min " + html_number(p.xm, 1) + "\u00b0, " + html_number(p.ym, 2) + " kJ/mol";
   svg += "<text x=\"" + number(x + 34, 1) + "\" y=\"" + number(y, 1) + "\">pass " + std::to_string(i + 1) +
          "<tspan class=\"fit\" dx=\"8\">" + fit + "</tspan></text>";
   svg += "</g>";
@@ -179,7 +175,8 @@ ProfileScale profile_scale(const std::vector<ProfileCurve>& profiles) {
 
 std::string profile_plot_svg(const std::vector<ProfileCurve>& profiles, const std::string& id) {
   const Frame f{profile_scale(profiles)};
-  const double height = kLegendTop + 8 + (profiles.size() + 1) / 2 * kLegendRow;
+  const double rows = static_cast<double>((profiles.size() + 1) / 2);
+  const double height = kLegendTop + std::max(0.0, rows - 1) * kLegendRow + 10;
   const std::string clip = html_escape(id) + "-area";
   std::string svg = "<svg class=\"profile\" xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " +
                     number(kWidth, 0) + " " + number(height, 0) + "\" role=\"img\">";
@@ -189,8 +186,9 @@ std::string profile_plot_svg(const std::vector<ProfileCurve>& profiles, const st
          "\"/></clipPath></defs>";
   draw_axes(svg, f);
   svg += "<g class=\"curves\" clip-path=\"url(#" + clip + ")\">";
+  // The last pass, which settles the position, drawn last and strongest.
   for (std::size_t i = 0; i < profiles.size(); ++i)
-    draw_curve(svg, f, profiles[i], colour_of(i, profiles.size()));
+    draw_curve(svg, f, profiles[i], colour_of(i, profiles.size()), i + 1 == profiles.size() ? 2.6 : 1.8);
   for (std::size_t i = 0; i < profiles.size(); ++i)
     draw_minimum(svg, f, profiles[i], colour_of(i, profiles.size()));
   svg += "</g>";

@@ -51,7 +51,8 @@ table.hbonds { border-collapse: collapse; width: 100%; font-variant-numeric: tab
                    border-bottom: 1px solid #b9c2cd; vertical-align: bottom; }
 .hbonds thead th.group-head { text-align: center; border-bottom: 1px solid var(--line); }
 .hbonds tbody { border-top: 2px solid #b9c2cd; }
-.hbonds .num { text-align: right; white-space: nowrap; }
+.hbonds .num { text-align: right; }
+.hbonds td.num { white-space: nowrap; }
 .hbonds td.label { font-weight: 600; white-space: nowrap; }
 .hbonds td.method-cell { white-space: nowrap; }
 .hbonds tr.chosen td.method-cell, .hbonds tr.chosen td.bond { background: var(--chosen); }
@@ -77,7 +78,7 @@ svg.profile .axis-title { font-size: 13.5px; fill: #333c48; }
 svg.profile .grid line { stroke: #e5e9ef; stroke-width: 1; }
 svg.profile .grid line.zero { stroke: #aab3bf; }
 svg.profile rect.frame { fill: none; stroke: #9aa4b1; stroke-width: 1; }
-svg.profile polyline { stroke-width: 2; stroke-linejoin: round; stroke-linecap: round; }
+svg.profile polyline { stroke-linejoin: round; stroke-linecap: round; }
 svg.profile circle.minimum { stroke: #fff; stroke-width: 1.5; }
 svg.profile .legend line { stroke-width: 2.5; }
 svg.profile .legend text { fill: #262e39; font-size: 13.5px; }
@@ -86,16 +87,6 @@ footer { margin-top: 32px; padding-top: 10px; border-top: 1px solid var(--line);
          font-size: 12px; }
 @media print { main { padding: 0; } .plots { grid-template-columns: 1fr 1fr; } figure.plot { break-inside: avoid; } }
 )";
-
-// A value for the page, "−" for negatives, "–" when there is none.
-std::string value(double v, int decimals) {
-  if (!std::isfinite(v)) return "\u2013";
-  char buf[48];
-  std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
-  std::string s = buf;
-  if (s[0] == '-') s = s.find_first_not_of("-0.") == std::string::npos ? s.substr(1) : "\u2212" + s.substr(1);
-  return s;
-}
 
 std::string cell(const std::string& cls, const std::string& html, int rowspan = 1) {
   std::string td = "<td";
@@ -115,13 +106,15 @@ std::string header(const StructureResult& s) {
   };
   fact("Input", "<code>" + html_escape(s.source) + "</code>");
   fact("Status", failed ? "<span class=\"status failed\">failed</span>" : "<span class=\"status ok\">placed</span>");
-  fact("Hydrogens written by", std::string(method_name(s.method)) + " method");
-  fact("Groups placed", std::to_string(s.groups));
-  std::string count = std::to_string(written);
-  if (written != s.hydrogens.size())
-    count += " <span class=\"kind\">and " + std::to_string(s.hydrogens.size() - written) + " symmetry image" +
-             (s.hydrogens.size() - written == 1 ? "" : "s") + "</span>";
-  fact("New hydrogens", count);
+  if (!failed) {
+    fact("Hydrogens written by", std::string(method_name(s.method)) + " method");
+    fact("Groups placed", std::to_string(s.groups));
+    std::string count = std::to_string(written);
+    if (written != s.hydrogens.size())
+      count += " <span class=\"kind\">and " + std::to_string(s.hydrogens.size() - written) + " symmetry image" +
+               (s.hydrogens.size() - written == 1 ? "" : "s") + "</span>";
+    fact("New hydrogens", count);
+  }
   out += "</dl>";
   if (!s.outputs.empty()) {
     out += "<p class=\"outputs\">Files written: ";
@@ -158,9 +151,9 @@ std::string method_cells(const PlacedHydrogen& h, Method m, bool chosen) {
   if (!p.placed) return out + "<td class=\"bond none\" colspan=\"4\">not placed by this method</td>";
   if (!p.hbond.found) return out + "<td class=\"bond none\" colspan=\"4\">no acceptor within reach</td>";
   out += cell("bond", acceptor_html(p.hbond));
-  out += cell("bond num", value(p.hbond.ha, 3));
-  out += cell("bond num", value(p.hbond.da, 3));
-  out += cell("bond num", value(p.hbond.dha, 1));
+  out += cell("bond num", html_number(p.hbond.ha, 3));
+  out += cell("bond num", html_number(p.hbond.da, 3));
+  out += cell("bond num", html_number(p.hbond.dha, 1));
   return out;
 }
 
@@ -202,9 +195,9 @@ std::string hbond_table(const StructureResult& s) {
                     static_cast<int>(2 * (end - first)));
       out += cell("label", html_escape(h.label), 2);
       out += method_cells(h, chosen, true);
-      out += cell("num", value(h.methods_angle, 1), 2);
-      out += cell("num", value(h.seed_turn, 1), 2);
-      out += cell("num", value(h.seed_start_angle, 1), 2);
+      out += cell("num", html_number(h.methods_angle, 1), 2);
+      out += cell("num", html_number(h.seed_turn, 1), 2);
+      out += cell("num", html_number(h.seed_start_angle, 1), 2);
       out += cell("warn", notes_html(h), 2);
       out += "</tr><tr class=\"other" + image + "\">" + method_cells(h, other, false) + "</tr>";
     }
@@ -237,16 +230,17 @@ std::string profile_figure(const PlacedHydrogen& h, std::size_t index) {
   const std::string axes = turned_about(h.profiles);
   out += "<span class=\"detail\">";
   if (!axes.empty()) out += " \u00b7 rotation about " + axes;
-  out += " \u00b7 total turn " + value(h.seed_turn, 1) + "\u00b0</span></figcaption>";
+  out += " \u00b7 total turn " + html_number(h.seed_turn, 1) + "\u00b0</span></figcaption>";
   if (h.profiles.empty()) return out + "<p>The seed refinement recorded no energy profile.</p></figure>";
   out += profile_plot_svg(h.profiles, "profile-" + std::to_string(index));
   const ProfileScale scale = profile_scale(h.profiles);
+  auto tick = [](double v) { return html_number(v, v == std::round(v) ? 0 : 1); };
   if (scale.highest > scale.top)
-    out += "<p>Energies above " + value(scale.top, 0) + " kJ/mol run off the top of the chart; the highest is " +
-           value(scale.highest, 1) + " kJ/mol.</p>";
+    out += "<p>Energies above " + tick(scale.top) + " kJ/mol run off the top of the chart; the highest is " +
+           html_number(scale.highest, 1) + " kJ/mol.</p>";
   if (scale.lowest < scale.bottom - scale.margin)
-    out += "<p>Energies below " + value(scale.bottom, 0) + " kJ/mol run off the foot of the chart; the lowest is " +
-           value(scale.lowest, 1) + " kJ/mol.</p>";
+    out += "<p>Energies below " + tick(scale.bottom) + " kJ/mol run off the foot of the chart; the lowest is " +
+           html_number(scale.lowest, 1) + " kJ/mol.</p>";
   return out + "</figure>";
 }
 
@@ -279,6 +273,15 @@ std::string html_escape(std::string_view text) {
     }
   }
   return out;
+}
+
+std::string html_number(double v, int decimals) {
+  if (!std::isfinite(v)) return "\u2013";
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+  std::string s = buf;
+  if (s[0] == '-') s = s.find_first_not_of("-0.") == std::string::npos ? s.substr(1) : "\u2212" + s.substr(1);
+  return s;
 }
 
 std::string report_html(const StructureResult& s) {

@@ -14,6 +14,10 @@ namespace kaprino {
 // become U+FFFD.
 std::string html_escape(std::string_view text);
 
+// A number for the page to fixed decimals, with a true minus sign ("−2.5")
+// and no negative zero; "–" when it is not finite.
+std::string html_number(double v, int decimals);
+
 // The page: what was read and written, the warnings, a table of the
 // hydrogen bonds of every new hydrogen by both methods (the written one
 // first), and a chart of each hydrogen's energy profiles. A structure that

@@ -33,6 +33,7 @@ constexpr std::size_t kMaxStatementLength = 65536;
 constexpr std::size_t kMaxAtoms = 200000;
 constexpr std::size_t kMaxListed = 1000;  // SFAC and FVAR entries
 constexpr std::size_t kMaxSymm = 200;
+constexpr int kLinesNamed = 10;  // lines passed over named one by one in the warnings
 
 // Every instruction of SHELXL, SHELXS, SHELXD and SHELXT files: a line that
 // starts with one of these is no atom.
@@ -204,6 +205,8 @@ class ShelxReader {
     if (crystal_.name.empty()) crystal_.name = std::filesystem::path(path_).stem().string();
     crystal_.operations = operations();
     resolve_atoms();
+    if (passed_over_ > kLinesNamed)
+      crystal_.warnings.push_back(std::to_string(passed_over_ - kLinesNamed) + " more lines passed over");
     if (peaks_ > 0) crystal_.warnings.push_back(std::to_string(peaks_) + " difference peaks (Q) passed over");
     return std::move(crystal_);
   }
@@ -284,12 +287,13 @@ class ShelxReader {
 
   void take_atom(const Statement& st) {
     const std::vector<std::string>& t = st.tokens;
+    if (in_fragment_) return;  // FRAG ... FEND: a fragment's geometry, not atoms of the structure
     if (t.size() < 5) {
-      crystal_.warnings.push_back("line " + std::to_string(st.first_line) + " passed over: " + kaprino::quoted(t.front()) +
-                                  " is no instruction and the line is too short for an atom");
+      if (++passed_over_ <= kLinesNamed)
+        crystal_.warnings.push_back("line " + std::to_string(st.first_line) + " passed over: " +
+                                    kaprino::quoted(t.front()) + " is no instruction and the line is too short for an atom");
       return;
     }
-    if (in_fragment_) return;  // FRAG ... FEND: a fragment's geometry, not atoms of the structure
     if (is_peak(t[0])) {
       ++peaks_;
       return;
@@ -377,6 +381,7 @@ class ShelxReader {
   int part_ = 0;
   bool in_fragment_ = false;
   int peaks_ = 0;
+  int passed_over_ = 0;
   std::vector<RawAtom> atoms_;
 };
 

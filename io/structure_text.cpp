@@ -19,6 +19,7 @@ constexpr std::size_t kMaxFileBytes = 256u << 20;
 std::string read_structure_text(const std::string& path) {
   std::error_code ec;
   if (std::filesystem::is_directory(path, ec)) throw FileError(path, 0, "cannot be opened: it is a directory");
+  if (!std::filesystem::exists(path, ec) && !ec) throw FileError(path, 0, "the file does not exist");
   std::ifstream in(path, std::ios::binary);
   if (!in) throw FileError(path, 0, "cannot be opened");
   std::string text;

@@ -32,6 +32,7 @@ json hydrogen_json(const PlacedHydrogen& h) {
           {"methods_angle", h.methods_angle},
           {"seed_turn", h.seed_turn},
           {"seed_start_angle", h.seed_start_angle},
+          {"seed_start", h.seed.placed ? json{h.seed_start.x, h.seed_start.y, h.seed_start.z} : json(nullptr)},
           {"warnings", h.warnings}};
 }
 

@@ -2,6 +2,7 @@
 #include "io/symmetry_operations.hpp"
 
 #include <algorithm>  // for binary_search, lower_bound, sort
+#include <cstdint>    // for uint64_t
 
 namespace kaprino {
 
@@ -33,15 +34,44 @@ std::vector<gemmi::Op> expand_operations(const std::vector<gemmi::Op>& operation
   return tidy_operations(all);
 }
 
+namespace {
+
+// An operation as one number, for a quick look-up: rotation entries of
+// -7..7 and translations of 0..23 twenty-fourths, as the readers give them.
+bool key_of(const gemmi::Op& op, std::uint64_t& key) {
+  key = 0;
+  for (const auto& row : op.rot)
+    for (int r : row) {
+      const int entry = r / gemmi::Op::DEN + 7;
+      if (r % gemmi::Op::DEN != 0 || entry < 0 || entry > 14) return false;
+      key = key * 15 + static_cast<std::uint64_t>(entry);
+    }
+  for (int t : op.tran) {
+    if (t < 0 || t >= gemmi::Op::DEN) return false;
+    key = key * gemmi::Op::DEN + static_cast<std::uint64_t>(t);
+  }
+  return true;
+}
+
+}  // namespace
+
 std::optional<std::string> group_fault(const std::vector<gemmi::Op>& operations) {
-  std::vector<gemmi::Op> sorted = operations;
-  std::sort(sorted.begin(), sorted.end());
-  if (!std::binary_search(sorted.begin(), sorted.end(), gemmi::Op::identity()))
-    return std::string("the identity x,y,z is not listed");
+  std::vector<std::uint64_t> keys;
+  keys.reserve(operations.size());
+  for (const gemmi::Op& op : operations) {
+    std::uint64_t key = 0;
+    if (!key_of(op, key)) return op.triplet() + " is not a crystallographic operation";
+    keys.push_back(key);
+  }
+  std::sort(keys.begin(), keys.end());
+  std::uint64_t identity = 0;
+  key_of(gemmi::Op::identity(), identity);
+  if (!std::binary_search(keys.begin(), keys.end(), identity)) return std::string("the identity x,y,z is not listed");
   for (const gemmi::Op& a : operations)
     for (const gemmi::Op& b : operations) {
       const gemmi::Op product = a * b;
-      if (!std::binary_search(sorted.begin(), sorted.end(), product))
+      std::uint64_t key = 0;
+      if (!key_of(product, key) || !std::binary_search(keys.begin(), keys.end(), key))
         return a.triplet() + " after " + b.triplet() + " gives " + product.triplet() + ", which is not listed";
     }
   return std::nullopt;

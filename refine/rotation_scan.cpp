@@ -198,9 +198,9 @@ void ROTH(Model& m, int ISPEC, char LATSYM, int& NATOM, float HBFAC, const std::
   const bool windowed = search_mode() == SearchMode::windowed;
   EnergyPairs pairs;
   if (windowed) {
-    trials.push_back(frg.FRGXO);
-    pairs = pairs_within_reach(m, frg, env, trials);
-    trials.pop_back();
+    std::vector<std::vector<Vec3>> positions = trials;
+    positions.push_back(frg.FRGXO);
+    pairs = pairs_within_reach(m, frg, env, positions);
   }
   const auto energy = [&](const std::vector<Vec3>& X) {
     return windowed ? ENERMOL(HBFAC, X, env, pairs) : ENERMOL(m, HBFAC, frg, X, env);

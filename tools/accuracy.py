@@ -232,7 +232,8 @@ def run_seed_start(case, work, options):
             else:
                 hydrogens.append((h['label'], start, h['u_iso']))
         if missing:
-            NOTES.append('%s: no seed_start in summary.json for %s' % (case.name, ', '.join(missing)))
+            NOTES.append('%s: summary.json gives no seed_start for %d of the seed\'s H (%s)' % (
+                case.name, len(missing), ' '.join(missing)))
     return with_hydrogens(run.input_cif, hydrogens, os.path.join(work, case.name + '.seed-start.cif'))
 
 

@@ -265,6 +265,8 @@ TEST(Run, HugeCountsEndAtTheEndOfTheFileWithoutCrashing) {
       {"lists", control("2", "0 0 2000000000 2000000000 2000000000 2000000000 4 0") + cell + atoms + "0 0 0\n",
        ok_charges, "lumox.input, record 8: expected the first record of a list to pass over, found end of file"},
       {"operator records", control("2", "0 0 0 0 0 0 4 0") + cell + atoms + "0 2000000000 0\nx,y,z\n",
+       ok_charges, "lumox.input, record 7: expected at most 191 operator records, found \"2000000000\""},
+      {"operator records beyond the file", control("2", "0 0 0 0 0 0 4 0") + cell + atoms + "0 191 0\nx,y,z\n",
        ok_charges, "lumox.input, record 9: expected an operator record, found end of file"},
       {"groups", control("2", "0 0 0 0 0 0 4 0") + cell + atoms + "0 0 0\n",
        "2000000000 1.0 0.97 0 2\nO1 0.3\nC1 0.1\nO1 -0.4\n",

@@ -42,6 +42,18 @@ TEST(HtmlEscape, SpecialCharactersAndControlCharacters) {
   for (const auto& c : cases) EXPECT_EQ(html_escape(c.in), c.out) << c.in;
 }
 
+TEST(HtmlNumber, FixedDecimalsTrueMinusNoNegativeZero) {
+  const struct {
+    double v;
+    int decimals;
+    std::string out;
+  } cases[] = {
+      {1.7921, 3, "1.792"}, {156.44, 1, "156.4"}, {-31.0, 1, "\u221231.0"}, {-0.04, 1, "0.0"},
+      {-0.0, 0, "0"},       {1e7, 1, "10000000.0"}, {NAN, 1, "\u2013"},     {-INFINITY, 3, "\u2013"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(html_number(c.v, c.decimals), c.out) << c.v;
+}
+
 // The page passes an HTML parser's balance check and loads nothing from
 // outside: no scripts, links, images or URLs but the SVG namespace.
 TEST(ReportHtml, WellFormedAndSelfContained) {

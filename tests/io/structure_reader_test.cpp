@@ -81,6 +81,9 @@ TEST(StructureReader, KindByExtensionElseByContent) {
   expect_same_structure(read_structure(written("trona.txt", text_of(data_path("trona.cif")))), res);
   expect_same_structure(cif, read_structure(written("trona", text_of(data_path("trona.res")))));
   expect_same_structure(cif, read_structure(written("trona.INS", text_of(data_path("trona.res")))));
+  std::string crlf;  // files from Windows
+  for (char ch : text_of(data_path("trona.res"))) crlf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+  expect_same_structure(cif, read_structure(written("trona_crlf.res", crlf)));
   EXPECT_EQ(read_structure(data_path("hand_made_blocks.cif"), "second").name, "second");
   try {
     read_structure(data_path("trona.res"), "trona");
@@ -179,7 +182,7 @@ TEST(StructureReader, BadInputGetsOneClearError) {
       read_structure(missing);
       ADD_FAILURE() << missing;
     } catch (const FileError& e) {
-      EXPECT_EQ(e.describe(), std::string(missing) + ": cannot be opened");
+      EXPECT_EQ(e.describe(), std::string(missing) + ": the file does not exist");
     }
   }
 }
