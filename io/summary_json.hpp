@@ -20,7 +20,8 @@ namespace kaprino {
 // HYDROGEN: {"label", "oxygen", "kind": "hydroxyl" | "water", "written"
 //   (false for a symmetry image of another hydrogen of its group), "u_iso",
 //   "network": POSITION, "seed": POSITION, "methods_angle", "seed_turn",
-//   "seed_start_angle", "warnings": [text]}
+//   "seed_start_angle", "seed_start": [x, y, z] where the seed's refinement
+//   started (null when the seed did not place it), "warnings": [text]}
 // POSITION: null when the method did not place it, else {"fractional":
 //   [x, y, z], "hbond": null when no acceptor was found, else {"acceptor",
 //   "symmetry": "." or "n_klm", "d_h", "h_a", "d_a", "d_h_a"}}.

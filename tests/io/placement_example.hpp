@@ -47,6 +47,7 @@ inline StructureResult made_up_placement() {
   h1.network = {true, {0.1234, 0.5678, 0.9012}, bond("O2", "2_565", 1.792, 2.705, 156.4)};
   h1.seed = {true, {0.1301, 0.5522, 0.8950}, bond("O2", ".", 1.811, 2.705, 151.2)};
   h1.methods_angle = 9.8;
+  h1.seed_start = {0.14, 0.55, 0.89};
   h1.seed_start_angle = 31.0;
   h1.seed_turn = -31.0;
   if (!hydroxyl.hydrogens.empty()) h1.profiles = hydroxyl.hydrogens[0].profiles;

@@ -43,13 +43,15 @@ TEST(SummaryJson, DocumentedKeysAndValues) {
 
   const json& h = s["hydrogens"][0];
   EXPECT_EQ(keys_of(h), (std::set<std::string>{"label", "oxygen", "kind", "written", "u_iso", "network", "seed",
-                                               "methods_angle", "seed_turn", "seed_start_angle", "warnings"}));
+                                               "methods_angle", "seed_turn", "seed_start_angle", "seed_start",
+                                               "warnings"}));
   EXPECT_EQ(h["label"], "H1'<&>\"");  // labels as in the file: JSON escapes what it must
   EXPECT_EQ(h["kind"], "hydroxyl");
   EXPECT_EQ(h["written"], true);
   EXPECT_DOUBLE_EQ(h["methods_angle"].get<double>(), 9.8);
   EXPECT_DOUBLE_EQ(h["seed_turn"].get<double>(), -31.0);
   EXPECT_DOUBLE_EQ(h["seed_start_angle"].get<double>(), 31.0);
+  EXPECT_EQ(h["seed_start"], (json{0.14, 0.55, 0.89}));
   EXPECT_EQ(keys_of(h["network"]), (std::set<std::string>{"fractional", "hbond"}));
   EXPECT_EQ(h["network"]["fractional"], (json{0.1234, 0.5678, 0.9012}));
   EXPECT_EQ(h["network"]["hbond"],
@@ -72,6 +74,7 @@ TEST(SummaryJson, NullsWhereAMethodGaveNothing) {
   const json doc = json::parse(summary_json({s}).dump());
   const json& hs = doc["structures"][0]["hydrogens"];
   EXPECT_TRUE(hs[0]["seed"].is_null());
+  EXPECT_TRUE(hs[0]["seed_start"].is_null());
   EXPECT_TRUE(hs[2]["network"]["hbond"].is_null());       // H3B: no acceptor
   EXPECT_EQ(hs[2]["seed"]["hbond"]["acceptor"], "O2");
   EXPECT_TRUE(hs[1]["methods_angle"].is_null());
