@@ -3,6 +3,8 @@
 #              of a bundled real structure (outputs in run/)
 #   make test  installs what is missing, builds kaprino and every test, and runs
 #              them, also under the sanitizers
+# Further: make bench (search and energy-scan benchmark), make accuracy (the
+# methods against experiment), make fuzz / make fuzz-short (fuzz/fuzz.mk).
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 STRUCTURE ?= examples/structures/cod_1000002_sr_acid_oxalate.cif
@@ -63,6 +65,8 @@ accuracy: program
 # The classic run's windowed searches against the plain enumeration of every
 # operation: stress inputs built from the examples and random structures, run
 # both ways in one program, timed side by side and compared byte for byte.
+include fuzz/fuzz.mk
+
 .PHONY: bench
 bench: program
 	cmake --build $(BUILD) -j $(JOBS) --target search_bench

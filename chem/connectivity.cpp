@@ -202,6 +202,28 @@ Connectivity find_connectivity(const Crystal& crystal, const SymmetryTable& symm
       }
       con.neighbours[i].push_back(nb);
     }
+  }
+  // A bond belongs to both its atoms, and the molecules are assembled on
+  // that. Measured from each end, a distance right at the bonding reach can
+  // fall on either side of it (the cell parameters as rounded in the file
+  // give symmetry-equivalent distances that differ in their last digits):
+  // the bond found from one end is given to the other too.
+  for (int i = 0; i < n; ++i) {
+    for (std::size_t k = 0; k < con.neighbours[i].size(); ++k) {
+      const Neighbour nb = con.neighbours[i][k];
+      const int j = nb.image.atom;
+      SiteImage back = symmetry.inverse(nb.image);
+      back.atom = i;
+      const gemmi::Position at = symmetry.cartesian(back);
+      bool known = false;
+      for (const Neighbour& other : con.neighbours[j])
+        if (other.image.atom == i && symmetry.cartesian(other.image).dist(at) < 0.05) known = true;
+      if (!known) con.neighbours[j].push_back(Neighbour{back, nb.distance});
+    }
+  }
+  for (int i = 0; i < n; ++i) {
+    if (!con.used[i]) continue;
+    const bool i_h = gemmi::is_hydrogen(crystal.atoms[i].element.elem);
     std::sort(con.neighbours[i].begin(), con.neighbours[i].end(), [](const Neighbour& a, const Neighbour& b) {
       if (a.distance != b.distance) return a.distance < b.distance;
       if (a.image.atom != b.image.atom) return a.image.atom < b.image.atom;

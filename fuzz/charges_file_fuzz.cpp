@@ -41,7 +41,7 @@ void load_atoms(Model& m, RunValues& v) {
   StructureControl control;
   if (read_title(str) || read_lattice(str, m.LSTFILE, v.LATSYM) || read_control_record(str, m.LSTFILE, control, v.NATOM) ||
       read_cell(str, m) || read_atoms(str, m, control, v.NATOM))
-    __builtin_trap();
+    fuzz::fail("the fixed structure does not read");
   uppercase_labels(m, v.NATOM);
 }
 
@@ -58,15 +58,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   charges.open_text(std::string(fuzz::as_text(data, size)), "charges.input");
   try {
     if (auto e = read_charges_file(charges, m, v)) {
-      if (describe(*e).empty()) __builtin_trap();
+      if (describe(*e).empty()) fuzz::fail("an input error without a message");
       return 0;
     }
   } catch (const RunStop&) {
     // A stop with the system's own message: it must be in the listing.
-    if (m.LSTFILE.text().empty()) __builtin_trap();
+    if (m.LSTFILE.text().empty()) fuzz::fail("a stop without its message");
     return 0;
   }
   // A file read through: every group and every atom has its charge.
-  if (v.GRPAT.size() != static_cast<std::size_t>(v.NGRP)) __builtin_trap();
+  if (v.GRPAT.size() != static_cast<std::size_t>(v.NGRP)) fuzz::fail("groups without their atoms");
   return 0;
 }

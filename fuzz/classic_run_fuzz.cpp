@@ -19,11 +19,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::remove_scratch_file("hatoms.out");
   const RunOutcome outcome = run_classic(fuzz::scratch_folder());
   // Each end has its status and says why it ended early.
-  if (outcome.status < 0 || outcome.status > 2) __builtin_trap();
-  if ((outcome.status == 0) != outcome.message.empty()) __builtin_trap();
+  if (outcome.status < 0 || outcome.status > 2) fuzz::fail("exit status " + std::to_string(outcome.status));
+  if ((outcome.status == 0) != outcome.message.empty()) fuzz::fail("status and message disagree: " + outcome.message);
   // The hydrogen atom file comes only from a complete run.
   std::error_code ec;
   const bool has_hatoms = std::filesystem::exists(fuzz::scratch_folder() + "/hatoms.out", ec);
-  if (outcome.status == 0 && !has_hatoms) __builtin_trap();
+  if (outcome.status == 0 && !has_hatoms) fuzz::fail("a complete run without its hydrogen atom file");
   return 0;
 }

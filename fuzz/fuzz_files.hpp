@@ -5,6 +5,7 @@
 #include <stdlib.h>  // for mkdtemp
 
 #include <cstdint>
+#include <cstdio>  // for fprintf
 #include <cstdlib>  // for atexit
 #include <filesystem>
 #include <fstream>
@@ -65,6 +66,13 @@ inline FilePair split_files(std::string_view input) {
   const std::size_t at = input.find(kFileSeparator);
   if (at == std::string_view::npos) return {input, {}, false};
   return {input.substr(0, at + 1), input.substr(at + kFileSeparator.size()), true};
+}
+
+// Ends the run on a broken property, saying which, so that the fuzzer
+// keeps the input as a crash.
+[[noreturn]] inline void fail(const std::string& why) {
+  std::fprintf(stderr, "kaprino fuzz target: %s\n", why.c_str());
+  __builtin_trap();
 }
 
 inline std::string_view as_text(const std::uint8_t* data, std::size_t size) {

@@ -67,16 +67,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       write_merged_cif(input, "", crystal, result, output);
     }
   } catch (const FileError& e) {
-    if (e.describe().empty()) __builtin_trap();
+    if (e.describe().empty()) fuzz::fail("a FileError without a message");
     return 0;
   }
   // The merged file reads back, with every hydrogen written.
   Crystal back;
   try {
     back = res ? read_shelx(output) : read_cif(output);
-  } catch (const FileError&) {
-    __builtin_trap();
+  } catch (const FileError& e) {
+    fuzz::fail("the merged file does not read back: " + e.describe());
   }
-  if (back.atoms.size() != crystal.atoms.size() + result.hydrogens.size()) __builtin_trap();
+  if (back.atoms.size() != crystal.atoms.size() + result.hydrogens.size())
+    fuzz::fail("the merged file reads back with " + std::to_string(back.atoms.size()) + " atoms, not " +
+               std::to_string(crystal.atoms.size()) + " + " + std::to_string(result.hydrogens.size()));
   return 0;
 }

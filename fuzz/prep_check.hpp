@@ -7,6 +7,7 @@
 
 #include "crystal/file_error.hpp"
 #include "driver/run.hpp"
+#include "fuzz/fuzz_files.hpp"
 #include "model/run_stop.hpp"
 #include "pipeline/prep.hpp"
 
@@ -28,10 +29,10 @@ inline void check_prep(const std::string& path) {
   try {
     prep = prepare_structure(options);
   } catch (const FileError& e) {
-    if (e.describe().empty()) __builtin_trap();
+    if (e.describe().empty()) fail("a FileError without a message");
     return;
   }
-  if (prep_report(prep).empty()) __builtin_trap();
+  if (prep_report(prep).empty()) fail("an empty prep report");
   for (GroupKind kind : {GroupKind::hydroxyl, GroupKind::water}) {
     if (prep.count(kind) == 0) continue;
     const RunInputs in = prep.run_inputs(kind);
@@ -49,11 +50,11 @@ inline void check_prep(const std::string& path) {
     files.STRFILE.open_text(structure, "lumox.input");
     files.CHGFILE.open_text(charges, "charges.input");
     try {
-      if (read_input(m, v, files)) __builtin_trap();
+      if (auto e = read_input(m, v, files)) fail("the classic run refuses the prepared files: " + describe(*e));
     } catch (const RunStop&) {
-      __builtin_trap();
-    } catch (const DegenerateGeometry&) {
-      __builtin_trap();
+      fail("the classic run stops on the prepared files: " + m.LSTFILE.text());
+    } catch (const DegenerateGeometry& d) {
+      fail("degenerate geometry in " + d.routine + " on the prepared files");
     }
   }
 }

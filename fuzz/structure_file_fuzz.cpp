@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   str.open_text(std::string(fuzz::as_text(data, size)), "lumox.input");
   if (auto e = read_structure_records(str, m)) {
     // Every input error names its record, or the file alone.
-    if (describe(*e).empty()) __builtin_trap();
+    if (describe(*e).empty()) fuzz::fail("an input error without a message");
   }
   return 0;
 }

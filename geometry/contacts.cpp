@@ -57,13 +57,13 @@ void DSTCHB(Model& m, float radius, const std::string& LAB, const IMat3& M, cons
 
 namespace {
 
-// DISCON through the operations within reach of XC; an unbounded reach
-// visits every operation.
-void discon_within(Model& m, const std::string& LAB, float radius, const SearchReach& reach, ContactSet& cs) {
-  for_each_operation_within(m, m.XQ, reach, [&](const IMat3& M, const Vec3& V) { DSTCHB(m, radius, LAB, M, V, cs); });
+// DISCON through the operations of the window, for the current XQ.
+void discon_within(Model& m, const std::string& LAB, float radius, const OperationWindow& window, ContactSet& cs) {
+  window.for_each(m.XQ, [&](const IMat3& M, const Vec3& V) { DSTCHB(m, radius, LAB, M, V, cs); });
 }
 
-// The reach of the contact radius around XC in the current search mode.
+// The reach of the contact radius around XC in the current search mode
+// (unbounded: every operation).
 SearchReach contact_reach(const Model& m, float radius) {
   return search_mode() == SearchMode::windowed ? metric_reach(m, m.XC, radius) : SearchReach{};
 }
@@ -71,7 +71,7 @@ SearchReach contact_reach(const Model& m, float radius) {
 }  // namespace
 
 void DISCON(Model& m, const std::string& LAB, float radius, ContactSet& cs) {
-  discon_within(m, LAB, radius, contact_reach(m, radius), cs);
+  discon_within(m, LAB, radius, OperationWindow(m, contact_reach(m, radius)), cs);
 }
 
 void INTERC(Model& m, int NATOM, float radius, char LATSYM, const std::vector<std::string>& labels, ContactSet& cs) {
@@ -80,17 +80,22 @@ void INTERC(Model& m, int NATOM, float radius, char LATSYM, const std::vector<st
     const std::string wanted = fixed(requested, 6);
     for (int i = 1; i <= NATOM; ++i) {
       if (m.ATLAB[static_cast<std::size_t>(i)] != wanted) continue;
+      // The centre stays while the candidates change: one window for each
+      // centring translation.
       m.XC = m.XF[static_cast<std::size_t>(i)];
-      const SearchReach reach = contact_reach(m, radius);  // the centre stays while the candidates change
+      const SearchReach reach = contact_reach(m, radius);
+      std::vector<OperationWindow> windows;
+      for (int k = 0; k <= m.NCENT; ++k) {
+        m.SHIFT = k == 0 ? Vec3{} : m.CENT[static_cast<std::size_t>(k)];
+        windows.emplace_back(m, reach);
+      }
       for (int j = 1; j <= NATOM; ++j) {
         const std::size_t row = static_cast<std::size_t>(j);
         m.XC = m.XF[static_cast<std::size_t>(i)];
         m.XQ = m.XF[row];
-        m.SHIFT = Vec3{};
-        discon_within(m, m.ATLAB[row], radius, reach, cs);
-        for (int k = 1; k <= m.NCENT; ++k) {
-          m.SHIFT = m.CENT[static_cast<std::size_t>(k)];
-          discon_within(m, m.ATLAB[row], radius, reach, cs);
+        for (int k = 0; k <= m.NCENT; ++k) {
+          m.SHIFT = k == 0 ? Vec3{} : m.CENT[static_cast<std::size_t>(k)];
+          discon_within(m, m.ATLAB[row], radius, windows[static_cast<std::size_t>(k)], cs);
         }
       }
     }

@@ -68,7 +68,7 @@ void DSTN(Model& m, int ISPEC, const IMat3& R, const Vec3& T, const std::string&
   // image.
   std::string SP;
   int ierr = 0;
-  LABL(m.LSTFILE, fixed(LAB, 6), ISPEC, m.NSPEC, m.SPECTAB, SP, ierr);
+  LABL(m.LSTFILE, LAB, ISPEC, m.NSPEC, m.SPECTAB, SP, ierr);
   test_acceptor_image(m, SP, R, T, LAB, images);
 }
 
@@ -82,12 +82,11 @@ void TRSL(Model& m, int ISPEC, const std::string& LAB, std::vector<Image>& image
   // species is derived once and the message repeated for each image.
   const long long examined = operation_count(m);
   if (examined == 0) return;
-  const std::string label = fixed(LAB, 6);
   std::string SP;
   int ierr = 0;
-  LABL(m.LSTFILE, label, ISPEC, m.NSPEC, m.SPECTAB, SP, ierr);
+  LABL(m.LSTFILE, LAB, ISPEC, m.NSPEC, m.SPECTAB, SP, ierr);
   if (ierr != 0)
-    for (long long k = 1; k < examined; ++k) LABL(m.LSTFILE, label, ISPEC, m.NSPEC, m.SPECTAB, SP, ierr);
+    for (long long k = 1; k < examined; ++k) LABL(m.LSTFILE, LAB, ISPEC, m.NSPEC, m.SPECTAB, SP, ierr);
 
   // Only acceptors are listed, and only within their window.
   const float window = acceptor_window(SP);

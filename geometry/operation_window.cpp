@@ -13,7 +13,8 @@
 // exact image y0 + t; 1e-5 per unit of size covers that many times over.
 #include "geometry/operation_window.hpp"
 
-#include <cmath>  // for std::sqrt, std::isfinite
+#include <algorithm>  // for std::sort, std::max
+#include <cmath>      // for std::sqrt, std::isfinite
 
 namespace kaprino {
 
@@ -86,6 +87,35 @@ SearchReach cartesian_reach(const Model& m, const Vec3& centre_xo, float radius)
   }
   reach.bounded = finite(reach.half_width) && finite(reach.per_magnitude) && finite(reach.centre);
   return reach;
+}
+
+OperationWindow::OperationWindow(const Model& m, const SearchReach& reach) : m_(m), reach_(reach) {
+  windowed_ = reach.bounded && m.NCELL <= kLargestWindowedNCELL;
+  if (!windowed_) return;
+  const auto largest = [](const auto& v) {
+    return std::max({std::fabs(static_cast<double>(v[0])), std::fabs(static_cast<double>(v[1])),
+                     std::fabs(static_cast<double>(v[2]))});
+  };
+  fixed_size_ = 1.0 + largest(m.SHIFT) + largest(reach.centre) + std::max(m.NCELL, 0);
+  // The axis with the narrowest reach first.
+  std::sort(axes_.begin(), axes_.end(), [&](int a, int b) { return reach.half_width[a] < reach.half_width[b]; });
+  operators_.resize(static_cast<std::size_t>(std::max(m.NSYM, 0)));
+  for (int s = 1; s <= m.NSYM; ++s) {
+    Operator& op = operators_[static_cast<std::size_t>(s - 1)];
+    op.R = m.SYMROT[static_cast<std::size_t>(s)];
+    op.tr = m.SYMTRN[static_cast<std::size_t>(s)];
+    for (int r = 0; r < 3; ++r) {
+      for (int c = 0; c < 3; ++c) {
+        const int e = op.R[r][c];
+        op.Rinv[r][c] = -e;
+        op.Rd[r][c] = e;
+        op.r_max = std::max(op.r_max, e < 0 ? -e : e);
+      }
+      op.direct[r] = reach.centre[r] - (static_cast<double>(m.SHIFT[r]) + op.tr[r]);
+      op.inverse[r] = reach.centre[r] - (static_cast<double>(m.SHIFT[r]) - op.tr[r]);
+    }
+    op.size = largest(op.tr);
+  }
 }
 
 }  // namespace kaprino

@@ -54,8 +54,8 @@ void HDRB(Model& m, int NATOM, const std::vector<DonorPair>& HDLIST) {
 
     // Only images within the first distance test of the H can give a bond;
     // an unbounded reach visits every operation.
-    const SearchReach reach =
-        search_mode() == SearchMode::windowed ? cartesian_reach(m, xh, kLongestContact) : SearchReach{};
+    const OperationWindow window(
+        m, search_mode() == SearchMode::windowed ? cartesian_reach(m, xh, kLongestContact) : SearchReach{});
 
     for (int a = 1; a <= NATOM; ++a) {
       const auto ia = static_cast<std::size_t>(a);
@@ -88,7 +88,7 @@ void HDRB(Model& m, int NATOM, const std::vector<DonorPair>& HDLIST) {
         m.LSTFILE.line(acceptor_lab + "at " + listing_operator_text(EQPDEC(M, V)));
         m.LSTFILE.line("");
       };
-      for_each_operation_within(m, xf, reach, test_image);
+      window.for_each(xf, test_image);
     }
   }
 }

@@ -37,6 +37,12 @@ int atom_with_label(const Model& m, int NATOM, const std::string& label) {
 
 ReadResult read_charges_file(RecordFile& file, Model& m, RunValues& v) {
   Listing& lst = m.LSTFILE;
+  long long records = 0;
+  while (records <= kMostChargeRecords && file.next()) ++records;
+  file.rewind();
+  if (records > kMostChargeRecords)
+    return file.whole_file_error("more than " + std::to_string(kMostChargeRecords) +
+                                 " records: not a charges file (a control record, a record per group and per atom)");
 
   // Control record: NGRP, HBFAC, DOH, GRPTYP, HSFAC.
   int group_records = 0;

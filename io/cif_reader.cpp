@@ -120,7 +120,8 @@ cif::Block& choose_block(cif::Document& doc, const std::string& name, const std:
   if (!name.empty()) {
     for (cif::Block& block : doc.blocks)
       if (lower(block.name) == lower(name)) {
-        if (!has_atom_sites(block)) throw FileError(path, 0, "data block " + kaprino::quoted(name) + " has no atom sites");
+        if (!has_atom_sites(block))
+          throw FileError(path, 0, "data block " + kaprino::quoted(name) + " has no atom sites");
         return block;
       }
     std::string present;
@@ -133,7 +134,8 @@ cif::Block& choose_block(cif::Document& doc, const std::string& name, const std:
       }
       present += (listed > 1 ? ", " : "") + (block.name.size() > 40 ? block.name.substr(0, 40) + "..." : block.name);
     }
-    throw FileError(path, 0, "no data block " + kaprino::quoted(name) + (present.empty() ? "" : "; the blocks are " + present));
+    throw FileError(path, 0,
+                    "no data block " + kaprino::quoted(name) + (present.empty() ? "" : "; the blocks are " + present));
   }
   for (cif::Block& block : doc.blocks)
     if (has_atom_sites(block)) return block;
@@ -141,21 +143,25 @@ cif::Block& choose_block(cif::Document& doc, const std::string& name, const std:
 }
 
 gemmi::UnitCell read_cell(cif::Block& block, const std::string& path, std::vector<std::string>& warnings) {
-  static const char* const tags[6] = {"_cell_length_a", "_cell_length_b", "_cell_length_c",
+  static const char* const tags[6] = {"_cell_length_a",    "_cell_length_b",   "_cell_length_c",
                                       "_cell_angle_alpha", "_cell_angle_beta", "_cell_angle_gamma"};
   double p[6] = {0, 0, 0, 90, 90, 90};
   for (int i = 0; i < 6; ++i) {
     const cif::Item* item = block.find_pair_item(tags[i]);
     const std::string* raw = block.find_value(tags[i]);
     if (!raw || cif::is_null(*raw)) {
-      if (i < 3) throw FileError(path, line_of(item), std::string("no unit cell: ") + tags[i] + (raw ? " not given" : " missing"));
+      if (i < 3)
+        throw FileError(path, line_of(item),
+                        std::string("no unit cell: ") + tags[i] + (raw ? " not given" : " missing"));
       warnings.push_back(std::string(tags[i]) + " not given: taken as 90 degrees");
       continue;
     }
     if (!cif_number(*raw, p[i]))
       throw FileError(path, line_of(item), std::string(tags[i]) + " " + kaprino::quoted(*raw) + " is not a number");
     const bool fits = i < 3 ? p[i] > 0.0 && p[i] < 1e4 : p[i] > 0.0 && p[i] < 180.0;
-    if (!fits) throw FileError(path, line_of(item), std::string(tags[i]) + " " + kaprino::quoted(*raw) + " is not a cell parameter");
+    if (!fits)
+      throw FileError(path, line_of(item),
+                      std::string(tags[i]) + " " + kaprino::quoted(*raw) + " is not a cell parameter");
   }
   gemmi::UnitCell cell;
   cell.set(p[0], p[1], p[2], p[3], p[4], p[5]);
@@ -166,7 +172,7 @@ gemmi::UnitCell read_cell(cif::Block& block, const std::string& path, std::vecto
 
 // The operator list of the block, if it has one: read, tidied and checked.
 std::optional<std::vector<gemmi::Op>> read_operator_list(cif::Block& block, const SourceLines& lines,
-                                                        const std::string& path) {
+                                                         const std::string& path) {
   for (const char* tag : {"_space_group_symop_operation_xyz", "_symmetry_equiv_pos_as_xyz"}) {
     cif::Column column = block.find_values(tag);
     if (!column) continue;
@@ -218,7 +224,8 @@ std::vector<gemmi::Op> read_symmetry(cif::Block& block, const gemmi::UnitCell& c
         std::sort(listed_sorted.begin(), listed_sorted.end());
         std::sort(from_hall->begin(), from_hall->end());
         if (*from_hall != listed_sorted)
-          warnings.push_back("the operator list differs from the Hall symbol " + kaprino::quoted(hall) + ": the list is used");
+          warnings.push_back("the operator list differs from the Hall symbol " + kaprino::quoted(hall) +
+                             ": the list is used");
       }
     }
     return *listed;
@@ -234,13 +241,13 @@ std::vector<gemmi::Op> read_symmetry(cif::Block& block, const gemmi::UnitCell& c
     if (!raw || cif::is_null(*raw)) continue;
     const std::string name = cif::as_string(*raw);
     const auto group = operations_of_hm(name, cell.alpha, cell.gamma);
-    if (!group) throw FileError(path, line_of(block.find_pair_item(tag)), "unknown space-group name " + kaprino::quoted(name));
+    if (!group)
+      throw FileError(path, line_of(block.find_pair_item(tag)), "unknown space-group name " + kaprino::quoted(name));
     warnings.push_back("no operator list or Hall symbol: the operations are those of " + kaprino::quoted(name) + " (" +
                        group->name + ")");
     return group->operations;
   }
-  throw FileError(path, 0,
-                  "no symmetry: no operator list (_space_group_symop_operation_xyz), Hall symbol or H-M name");
+  throw FileError(path, 0, "no symmetry: no operator list (_space_group_symop_operation_xyz), Hall symbol or H-M name");
 }
 
 // The anisotropic U of each label that has them (the first row of a label).
@@ -288,15 +295,15 @@ std::vector<CrystalAtom> read_atoms(cif::Block& block, const gemmi::UnitCell& ce
                                     const std::string& path, std::vector<std::string>& warnings) {
   enum { kLabel, kSymbol, kX, kY, kZ, kUiso, kBiso, kOcc, kGroup };
   cif::Table table = block.find("_atom_site_", {"label", "?type_symbol", "?fract_x", "?fract_y", "?fract_z",
-                                                "?U_iso_or_equiv", "?B_iso_or_equiv", "?occupancy",
-                                                "?disorder_group"});
+                                                "?U_iso_or_equiv", "?B_iso_or_equiv", "?occupancy", "?disorder_group"});
   const cif::Item* first_tag = block.find_values("_atom_site_fract_x").item();
   if (!table.ok()) throw FileError(path, line_of(first_tag), "atom sites without _atom_site_label");
   const int start = table.loop_item ? line_of(table.loop_item) : line_of(block.find_pair_item("_atom_site_label"));
   for (int k : {kX, kY, kZ})
     if (!table.has_column(k))
-      throw FileError(path, start,
-                      std::string("atom sites without fractional coordinates (_atom_site_fract_") + "xyz"[k - kX] + ")");
+      throw FileError(
+          path, start,
+          std::string("atom sites without fractional coordinates (_atom_site_fract_") + "xyz"[k - kX] + ")");
   if (table.length() > kMaxAtoms)
     throw FileError(path, start, "more than " + std::to_string(kMaxAtoms) + " atom sites");
   const auto aniso = aniso_rows(block);
@@ -313,7 +320,8 @@ std::vector<CrystalAtom> read_atoms(cif::Block& block, const gemmi::UnitCell& ce
   for (auto row : table) {
     CrystalAtom atom;
     atom.label = cif::as_string(row[kLabel]);
-    if (atom.label.empty()) throw FileError(path, line, "an atom site without a label, after line " + std::to_string(line));
+    if (atom.label.empty())
+      throw FileError(path, line, "an atom site without a label, after line " + std::to_string(line));
     const int found = misses < kMissesBeforeGivingUp ? lines.find(line, atom.label) : 0;
     if (found > 0) line = found;
     misses = found > 0 ? 0 : misses + 1;
@@ -322,7 +330,8 @@ std::vector<CrystalAtom> read_atoms(cif::Block& block, const gemmi::UnitCell& ce
     auto number = [&](int column, const char* what) {
       const std::string& raw = row[column];
       double v = 0.0;
-      if (!cif_number(raw, v)) throw FileError(path, atom.line, who + ": " + what + " " + kaprino::quoted(raw) + " is not a number");
+      if (!cif_number(raw, v))
+        throw FileError(path, atom.line, who + ": " + what + " " + kaprino::quoted(raw) + " is not a number");
       return v;
     };
     double* xyz[3] = {&atom.frac.x, &atom.frac.y, &atom.frac.z};
@@ -331,7 +340,8 @@ std::vector<CrystalAtom> read_atoms(cif::Block& block, const gemmi::UnitCell& ce
       if (cif::is_null(row[k])) throw FileError(path, atom.line, who + ": no " + name + " coordinate (" + row[k] + ")");
       *xyz[k - kX] = number(k, name);
       if (std::fabs(*xyz[k - kX]) > 1e4)
-        throw FileError(path, atom.line, who + ": " + name + " " + kaprino::quoted(row[k]) + " is not a fractional coordinate");
+        throw FileError(path, atom.line,
+                        who + ": " + name + " " + kaprino::quoted(row[k]) + " is not a fractional coordinate");
     }
     // The element: the type symbol, else the label.
     bool ambiguous = false;
@@ -340,10 +350,11 @@ std::vector<CrystalAtom> read_atoms(cif::Block& block, const gemmi::UnitCell& ce
     if (atom.element == gemmi::El::X) {
       atom.element = element_from_label(atom.label, ambiguous);
       if (atom.element == gemmi::El::X)
-        throw FileError(path, atom.line, who + ": unknown element" + (symbol.empty() ? "" : " " + kaprino::quoted(symbol)));
+        throw FileError(path, atom.line,
+                        who + ": unknown element" + (symbol.empty() ? "" : " " + kaprino::quoted(symbol)));
       if (!symbol.empty())
-        warnings.push_back(who + ": type symbol " + kaprino::quoted(symbol) + " names no element; " + atom.element.name() +
-                           " taken from the label");
+        warnings.push_back(who + ": type symbol " + kaprino::quoted(symbol) + " names no element; " +
+                           atom.element.name() + " taken from the label");
       else if (ambiguous)
         warnings.push_back(who + ": element " + std::string(atom.element.name()) +
                            " taken from the label (no type symbol)");
@@ -392,6 +403,13 @@ Crystal read_cif(const std::string& path, const std::string& block_name) {
   crystal.name = block.name;
   crystal.cell = read_cell(block, path, crystal.warnings);
   crystal.operations = read_symmetry(block, crystal.cell, lines, path, crystal.warnings);
+  if (const auto fault = metric_fault(crystal.operations, crystal.cell)) {
+    int line = 0;
+    for (const char* tag : {"_space_group_symop_operation_xyz", "_symmetry_equiv_pos_as_xyz"})
+      if (line == 0) line = line_of(block.find_values(tag).item());
+    throw FileError(path, line, "the symmetry operation " + *fault + " does not fit the cell: it would change the "
+                                "distances between atoms");
+  }
   crystal.neutron = neutron_probe(block);
   crystal.atoms = read_atoms(block, crystal.cell, lines, path, crystal.warnings);
   return crystal;

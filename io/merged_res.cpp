@@ -35,7 +35,7 @@ constexpr std::size_t kMaxColumns = 80;  // SHELX reads 80 columns of a line
 
 struct Line {
   std::string text;  // without its line ending
-  std::string eol;   // "\n", "\r\n" or "" (last line without one)
+  std::string eol;   // "\n", "\r\n", "\r" or "" (last line without one)
 };
 
 std::string upper(std::string s) {
@@ -43,23 +43,22 @@ std::string upper(std::string s) {
   return s;
 }
 
+// The lines of the file with the line ends the SHELX reader takes (LF, CRLF
+// or a CR alone), so that the lines the reader gives the atoms are these.
 std::vector<Line> split_lines(const std::string& text) {
   std::vector<Line> lines;
   std::size_t at = 0;
   while (at < text.size()) {
-    std::size_t nl = text.find('\n', at);
+    const std::size_t end = text.find_first_of("\r\n", at);
     Line line;
-    if (nl == std::string::npos) {
+    if (end == std::string::npos) {
       line.text = text.substr(at);
       at = text.size();
     } else {
-      line.text = text.substr(at, nl - at);
-      line.eol = "\n";
-      at = nl + 1;
-    }
-    if (!line.text.empty() && line.text.back() == '\r') {
-      line.text.pop_back();
-      line.eol = "\r" + line.eol;
+      line.text = text.substr(at, end - at);
+      const bool crlf = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n';
+      line.eol = crlf ? "\r\n" : std::string(1, text[end]);
+      at = end + line.eol.size();
     }
     lines.push_back(std::move(line));
   }
@@ -119,7 +118,8 @@ std::vector<Instruction> read_instructions(const std::vector<Line>& lines) {
     i = ins.last;
     const std::string keyword = ins.keyword;
     out.push_back(std::move(ins));
-    if (keyword == "END") break;
+    // The reader stops here: what follows is not part of the model.
+    if (keyword == "HKLF" || keyword == "END") break;
   }
   return out;
 }
@@ -437,14 +437,21 @@ class ResMerge {
     if (fvar) return fvar->last;
     std::size_t at = first_atom;
     while (at > 1) {
-      const std::string& t = lines_[at - 1].text;
-      const std::string k = upper(t.substr(0, 4));
-      if (!(t.empty() || std::isspace(static_cast<unsigned char>(t[0])) || k == "PART" || k == "RESI" ||
-            k == "AFIX" || k == "REM" || k == "REM "))
-        break;
+      // A line that goes on from an instruction (" 0.0061 0.0033 ..." after
+      // "SFAC N ... =") belongs to it: nothing goes in between.
+      const Instruction* owner = instruction_at(at - 1);
+      const std::string k = owner ? owner->keyword : "";
+      if (!(k.empty() || k == "PART" || k == "RESI" || k == "AFIX" || k == "REM")) break;
       --at;
     }
     return at == 0 ? 0 : at - 1;
+  }
+
+  // The instruction a line is part of; none for a blank or comment line.
+  const Instruction* instruction_at(std::size_t line) const {
+    for (const Instruction& ins : instructions_)
+      if (ins.first <= line && line <= ins.last) return &ins;
+    return nullptr;
   }
 
   // UNIT: the new hydrogen atoms of the cell (each weighted by its

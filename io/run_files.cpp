@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>  // for strerror
 
+#include "io/charges_file.hpp"  // for kMostChargeRecords
 #include "model/text.hpp"
 
 namespace kaprino {
@@ -30,8 +31,9 @@ bool INPOUT(Model& m, RunFiles& files, const std::string& folder, std::string& w
 void start_listing(Listing& lst, RecordFile& charges) {
   lst.line(" Atomic charges calculated by VORELTIX");
   lst.line(" ");
-  // The first record (the control record) is not copied.
-  for (long long n = 1; charges.next(); ++n) {
+  // The first record (the control record) is not copied; a file too long
+  // to be a charges file is copied no further than its limit.
+  for (long long n = 1; n <= kMostChargeRecords && charges.next(); ++n) {
     if (n >= 2) lst.line(fixed(charges.current(), 80));
   }
   charges.rewind();

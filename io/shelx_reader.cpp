@@ -10,7 +10,7 @@
 #include <cstdlib>     // for abs
 #include <filesystem>  // for path::stem
 #include <set>
-#include <stdexcept>   // for invalid_argument
+#include <stdexcept>  // for invalid_argument
 #include <string_view>
 #include <vector>
 
@@ -150,7 +150,8 @@ double number_of(const std::string& token, const std::string& what, const std::s
 
 int whole_number_of(const std::string& token, const std::string& what, const std::string& path, int line) {
   const double v = number_of(token, what, path, line);
-  if (v != std::round(v) || std::fabs(v) > 1e6) throw FileError(path, line, what + " " + kaprino::quoted(token) + " is not a whole number");
+  if (v != std::round(v) || std::fabs(v) > 1e6)
+    throw FileError(path, line, what + " " + kaprino::quoted(token) + " is not a whole number");
   return static_cast<int>(v);
 }
 
@@ -179,13 +180,13 @@ bool is_peak(const std::string& label) {
 std::vector<gemmi::Op::Tran> centrings_of(int lattice) {
   constexpr int h = gemmi::Op::DEN / 2, t = gemmi::Op::DEN / 3;
   switch (lattice) {
-    case 2: return {{h, h, h}};                              // I
-    case 3: return {{2 * t, t, t}, {t, 2 * t, 2 * t}};       // R, obverse
-    case 4: return {{0, h, h}, {h, 0, h}, {h, h, 0}};        // F
-    case 5: return {{0, h, h}};                              // A
-    case 6: return {{h, 0, h}};                              // B
-    case 7: return {{h, h, 0}};                              // C
-    default: return {};                                      // P
+    case 2: return {{h, h, h}};                         // I
+    case 3: return {{2 * t, t, t}, {t, 2 * t, 2 * t}};  // R, obverse
+    case 4: return {{0, h, h}, {h, 0, h}, {h, h, 0}};   // F
+    case 5: return {{0, h, h}};                         // A
+    case 6: return {{h, 0, h}};                         // B
+    case 7: return {{h, h, 0}};                         // C
+    default: return {};                                 // P
   }
 }
 
@@ -223,7 +224,8 @@ class ShelxReader {
     } else if (k == "LATT") {
       if (st.tokens.size() < 2) throw FileError(path_, line, "LATT without the lattice type");
       latt_ = whole_number_of(st.tokens[1], "LATT", path_, line);
-      if (latt_ == 0 || latt_ > 7 || latt_ < -7) throw FileError(path_, line, "LATT " + st.tokens[1] + " is not a lattice type (1 to 7, or -1 to -7)");
+      if (latt_ == 0 || latt_ > 7 || latt_ < -7)
+        throw FileError(path_, line, "LATT " + st.tokens[1] + " is not a lattice type (1 to 7, or -1 to -7)");
       symmetry_line_ = symmetry_line_ ? symmetry_line_ : line;
     } else if (k == "SYMM") {
       if (symm_.size() >= kMaxSymm) throw FileError(path_, line, "too many SYMM instructions");
@@ -290,15 +292,17 @@ class ShelxReader {
     if (in_fragment_) return;  // FRAG ... FEND: a fragment's geometry, not atoms of the structure
     if (t.size() < 5) {
       if (++passed_over_ <= kLinesNamed)
-        crystal_.warnings.push_back("line " + std::to_string(st.first_line) + " passed over: " +
-                                    kaprino::quoted(t.front()) + " is no instruction and the line is too short for an atom");
+        crystal_.warnings.push_back("line " + std::to_string(st.first_line) +
+                                    " passed over: " + kaprino::quoted(t.front()) +
+                                    " is no instruction and the line is too short for an atom");
       return;
     }
     if (is_peak(t[0])) {
       ++peaks_;
       return;
     }
-    if (atoms_.size() >= kMaxAtoms) throw FileError(path_, st.first_line, "more than " + std::to_string(kMaxAtoms) + " atoms");
+    if (atoms_.size() >= kMaxAtoms)
+      throw FileError(path_, st.first_line, "more than " + std::to_string(kMaxAtoms) + " atoms");
     RawAtom atom;
     atom.label = t[0];
     const std::string who = "atom " + kaprino::quoted(t[0]) + ":";
@@ -318,6 +322,9 @@ class ShelxReader {
     std::vector<gemmi::Op> ops = expand_operations(base, centrings_of(std::abs(latt_)), latt_ > 0);
     if (const auto fault = group_fault(ops))
       throw FileError(path_, symmetry_line_, "the symmetry operators do not form a group: " + *fault);
+    if (const auto fault = metric_fault(ops, crystal_.cell))
+      throw FileError(path_, symmetry_line_, "the symmetry operation " + *fault +
+                                                 " does not fit the cell: it would change the distances between atoms");
     return ops;
   }
 
@@ -330,8 +337,9 @@ class ShelxReader {
     if (m == 1 || m == -1) return p;
     const std::size_t index = static_cast<std::size_t>(std::abs(m));
     if (index > fvar_.size())
-      throw FileError(path_, atom.first_line,
-                      "atom " + kaprino::quoted(atom.label) + ": free variable " + std::to_string(index) + " is not given by FVAR");
+      throw FileError(
+          path_, atom.first_line,
+          "atom " + kaprino::quoted(atom.label) + ": free variable " + std::to_string(index) + " is not given by FVAR");
     const double fv = fvar_[index - 1];
     return m > 1 ? p * fv : p * (fv - 1.0);
   }

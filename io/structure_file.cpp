@@ -71,6 +71,8 @@ ReadResult read_species_block(RecordFile& file, Model& m) {
   if (auto e = header.integer(count)) return e;
   if (auto e = header.real(ignored)) return e;
   if (auto e = header.real(ignored)) return e;
+  if (count > kMostSpecies)
+    return file.error("at most " + std::to_string(kMostSpecies) + " species", quoted(std::to_string(count)));
   if (auto e = header.finish()) return e;
   // A negative number of species reads none.
   m.NSPEC = std::max(count, 0);

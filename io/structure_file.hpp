@@ -64,6 +64,9 @@ ReadResult DLTLN(RecordFile& file, long long n, int mode);
 // so on; 5 above 5.
 int further_list_records(int K);
 
+// The most species a species list may name: one per element. Each label is
+// matched against the whole list, again and again in the searches.
+inline constexpr int kMostSpecies = 118;
 // The largest half-width of the block of lattice translations accepted.
 inline constexpr int kLargestNCELL = 10;
 // The most operator records accepted: a space group has at most 192

@@ -48,13 +48,11 @@ Crystal read_structure(const std::string& path, const std::string& block) {
   Kind kind = kind_by_name(path);
   if (kind == Kind::Unknown) kind = kind_by_content(path);
   switch (kind) {
-    case Kind::Cif:
-      return read_cif(path, block);
+    case Kind::Cif: return read_cif(path, block);
     case Kind::Shelx:
       if (!block.empty()) throw FileError(path, 0, "a data block is named, but this is a SHELX file");
       return read_shelx(path);
-    case Kind::Unknown:
-      break;
+    case Kind::Unknown: break;
   }
   throw FileError(path, 0, "neither a CIF (no data_ line) nor a SHELX file (no TITL, CELL, LATT or SFAC)");
 }

@@ -1,7 +1,8 @@
 // Space-group operations as a set.
 #include "io/symmetry_operations.hpp"
 
-#include <algorithm>  // for binary_search, lower_bound, sort
+#include <algorithm>  // for binary_search, lower_bound, max, sort
+#include <cmath>      // for cos, fabs
 #include <cstdint>    // for uint64_t
 
 namespace kaprino {
@@ -74,6 +75,33 @@ std::optional<std::string> group_fault(const std::vector<gemmi::Op>& operations)
       if (!key_of(product, key) || !std::binary_search(keys.begin(), keys.end(), key))
         return a.triplet() + " after " + b.triplet() + " gives " + product.triplet() + ", which is not listed";
     }
+  return std::nullopt;
+}
+
+std::optional<std::string> metric_fault(const std::vector<gemmi::Op>& operations, const gemmi::UnitCell& cell) {
+  const double pi = 3.14159265358979323846;
+  const double ca = std::cos(cell.alpha * pi / 180), cb = std::cos(cell.beta * pi / 180),
+               cg = std::cos(cell.gamma * pi / 180);
+  const double G[3][3] = {{cell.a * cell.a, cell.a * cell.b * cg, cell.a * cell.c * cb},
+                          {cell.a * cell.b * cg, cell.b * cell.b, cell.b * cell.c * ca},
+                          {cell.a * cell.c * cb, cell.b * cell.c * ca, cell.c * cell.c}};
+  double largest = 0.0;
+  for (const auto& row : G)
+    for (double g : row) largest = std::max(largest, std::fabs(g));
+  for (const gemmi::Op& op : operations) {
+    double R[3][3];
+    for (int r = 0; r < 3; ++r)
+      for (int c = 0; c < 3; ++c) R[r][c] = static_cast<double>(op.rot[r][c]) / gemmi::Op::DEN;
+    double worst = 0.0;
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) {
+        double sum = 0.0;  // (R^T G R)_ij
+        for (int k = 0; k < 3; ++k)
+          for (int l = 0; l < 3; ++l) sum += R[k][i] * G[k][l] * R[l][j];
+        worst = std::max(worst, std::fabs(sum - G[i][j]));
+      }
+    if (!(worst <= 0.005 * largest)) return op.triplet();
+  }
   return std::nullopt;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <gemmi/symmetry.hpp>  // for Op
+#include <gemmi/unitcell.hpp>  // for UnitCell
 
 namespace kaprino {
 
@@ -22,5 +23,15 @@ std::vector<gemmi::Op> expand_operations(const std::vector<gemmi::Op>& operation
 // Nothing when the tidied operations form a group; otherwise why not, for
 // example "-x,-y,-z and x+1/2,y,z give -x+1/2,-y,-z, which is not listed".
 std::optional<std::string> group_fault(const std::vector<gemmi::Op>& operations);
+
+// Nothing when every operation keeps the distances of the cell: its
+// rotation R (in fractional coordinates) leaves the metric G as it is,
+// R^T G R = G, to 0.5 % of the largest element of G (cell parameters
+// rounded as files give them stay well inside that). Otherwise the triplet
+// of the first operation that does not: a mirror x -> -x in a monoclinic
+// cell with beta away from 90 degrees, a fourfold axis across a
+// rectangle, which would make a bond from one atom differ from the same
+// bond seen from the other.
+std::optional<std::string> metric_fault(const std::vector<gemmi::Op>& operations, const gemmi::UnitCell& cell);
 
 }  // namespace kaprino

@@ -31,9 +31,12 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 // 0, 1, 2 for x, y, z in either case; -1 for anything else.
 int axis_of(char c) {
   switch (c) {
-    case 'x': case 'X': return 0;
-    case 'y': case 'Y': return 1;
-    case 'z': case 'Z': return 2;
+    case 'x':
+    case 'X': return 0;
+    case 'y':
+    case 'Y': return 1;
+    case 'z':
+    case 'Z': return 2;
     default: return -1;
   }
 }

@@ -16,7 +16,7 @@ namespace kaprino {
 // with slot 0 unused, so that atom number 0 can mean "no atom". Coordinates
 // and matrix elements count from 0 (x, y, z = 0, 1, 2).
 //
-// The tables start at the capacities of the old program (500 atom rows, 20
+// The tables start at their classic capacities (500 atom rows, 20
 // species, 38 texts, 24 operators) and grow when an input needs more.
 struct Model {
   static constexpr int kAtomRows = 500;

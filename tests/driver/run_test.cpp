@@ -259,6 +259,8 @@ TEST(Run, HugeCountsEndAtTheEndOfTheFileWithoutCrashing) {
       {"atoms", control("2000000000", "0 0 0 0 0 0 4 0") + cell + atoms,
        ok_charges, "lumox.input, record 7: expected an atom entry, found end of file"},
       {"species", control("2", "0 0 0 0 0 0 4 1") + "2000000000 0 0\nC 1.0 O 1.0\n" + cell + atoms,
+       ok_charges, "lumox.input, record 4: expected at most 118 species, found \"2000000000\""},
+      {"species beyond the file", control("2", "0 0 0 0 0 0 4 1") + "118 0 0\nC 1.0 O 1.0\n" + cell + atoms,
        ok_charges, "lumox.input, record 9: expected a text, found end of file"},  // any value is a text
       {"single records", control("2", "2000000000 2000000000 0 0 0 0 4 0") + cell + atoms + "0 0 0\n",
        ok_charges, "lumox.input, record 8: expected a record to pass over, found end of file"},

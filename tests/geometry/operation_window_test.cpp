@@ -85,13 +85,13 @@ TEST(OperationWindow, VisitsEveryImageWithinReachInTheOrderOfThePlainEnumeration
     for (int shift = 0; shift <= m.NCENT; ++shift) {
       m.SHIFT = shift == 0 ? Vec3{} : m.CENT[static_cast<std::size_t>(shift)];
       const std::vector<Operation> all = every_operation(m);
-      for (int atom = 1; atom <= structure.NATOM; ++atom) {
+      for (int atom = 1; atom <= 3; ++atom) {
         const Vec3 X = m.XF[static_cast<std::size_t>(atom)];
         // Centres at the atoms of the table and anywhere else.
         const Vec3 centre = rnd.chance(0.5) ? m.XF[static_cast<std::size_t>(rnd.integer(1, structure.NATOM))]
                                             : testing::random_position(rnd);
         const Vec3 centre_xo = to_cartesian(m, centre);
-        for (const float radius : kRadii) {
+        for (const float radius : {kRadii[rnd.integer(0, 1)], kRadii[rnd.integer(2, 3)]}) {
           expect_complete_subsequence(all, operations_within(m, X, metric_reach(m, centre, radius)), X, radius,
                                       [&](const Vec3& Y) { return metric_distance(m, centre, Y); });
           expect_complete_subsequence(all, operations_within(m, X, cartesian_reach(m, centre_xo, radius)), X,

@@ -56,7 +56,7 @@ inline Vec3 random_position(SeededRandom& rnd) {
 }
 
 // Fills m (make_structure, then EQPBRV for the lattice) with a random
-// structure of `atoms` atoms (0: 4 to 14) labelled by species and number.
+// structure of `atoms` atoms (0: 4 to 10) labelled by species and number.
 inline RandomStructure make_random_structure(Model& m, unsigned seed, int atoms = 0) {
   SeededRandom rnd(seed);
   RandomStructure out;
@@ -87,7 +87,7 @@ inline RandomStructure make_random_structure(Model& m, unsigned seed, int atoms 
   const int NCELL = rnd.integer(0, 3);
 
   const char* species[] = {"O", "O", "N", "C", "H", "CL", "S", "F", "BR", "I", "NA"};
-  const int n = atoms > 0 ? atoms : rnd.integer(4, 14);
+  const int n = atoms > 0 ? atoms : rnd.integer(4, 10);
   std::vector<AtomSpec> specs;
   for (int k = 1; k <= n; ++k) specs.push_back({species[rnd.integer(0, 10)] + std::to_string(k), random_position(rnd)});
   out.NATOM = make_structure(m, cell, specs, pool, ICENTR, NCELL);

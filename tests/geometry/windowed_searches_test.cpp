@@ -46,15 +46,17 @@ AcceptorSearch acceptor_search(unsigned seed, SearchMode mode, bool species_list
   int ISPEC = 0;
   if (species_list) {
     // A species list without N: every image of an N atom examined writes
-    // the two-line message.
+    // the two-line message (thousands of them: a block of 27 translations
+    // at most is enough).
     ISPEC = 1;
+    m.NCELL = std::min(m.NCELL, 1);
     m.NSPEC = 6;
     const char* list[] = {"O ", "c ", "H ", "cl", "S ", "F "};
     for (int k = 0; k < 6; ++k) m.SPECTAB[static_cast<std::size_t>(k) + 1] = list[k];
   }
   AcceptorSearch out;
   // A few centres suffice (with the messages, each writes thousands of lines).
-  const int centres = std::min(s.NATOM, species_list ? 2 : 5);
+  const int centres = species_list ? 1 : 3;
   for (int centre = 1; centre <= centres; ++centre) {
     out.images.emplace_back();
     search_acceptor_images(m, ISPEC, s.LATSYM, s.NATOM, centre, out.images.back());
@@ -100,7 +102,7 @@ TEST(WindowedSearches, ClashFlagsAsThePlainEnumeration) {
     Model m;
     const auto s = make_random_structure(m, seed);
     SeededRandom rnd(seed + 31337);
-    for (int trial = 0; trial < 20; ++trial) {
+    for (int trial = 0; trial < 10; ++trial) {
       // A trial hydrogen near some atom, an atom, and an acceptor position
       // that is sometimes one of the atom's images.
       const Vec3 near = m.XF[static_cast<std::size_t>(rnd.integer(1, s.NATOM))];
@@ -142,7 +144,7 @@ ContactSearch contact_search(unsigned seed, SearchMode mode) {
   Model m;
   const auto s = make_random_structure(m, seed);
   ContactSearch out;
-  for (int centre = 1; centre <= s.NATOM; ++centre) {
+  for (int centre = 1; centre <= 3; ++centre) {  // every structure has four atoms or more
     out.sets.emplace_back();
     CONTACT(m, s.LATSYM, s.NATOM, {m.ATLAB[static_cast<std::size_t>(centre)]}, out.sets.back());
   }

@@ -55,7 +55,7 @@ TEST(CifReader, FirstBlockWithAtomSitesAndAllItsValues) {
       {"O2", gemmi::El::O, 0.4, 0.5, 1.5 * b_to_u, 1, 37},  // U from B
       {"O1W", gemmi::El::O, 0.7, 0.5, 0.04, 2, 38},         // element from the label, U-eq of the aniso U
       {"CL1", gemmi::El::Cl, -0.25, 1.0, 0.03, 0, 39},
-      {"C1A", gemmi::El::C, 0.05, 1.0, 0.04, 3, 40},        // disorder group "A" after the numbered ones
+      {"C1A", gemmi::El::C, 0.05, 1.0, 0.04, 3, 40},  // disorder group "A" after the numbered ones
   };
   ASSERT_EQ(c.atoms.size(), std::size(expected));
   for (std::size_t i = 0; i < c.atoms.size(); ++i) {

@@ -98,12 +98,11 @@ TEST(OperatorText, EveryOperationOfGemmisTableReadsBack) {
 TEST(OperationSet, TidyWrapsDropsRepeatsAndPutsTheIdentityFirst) {
   const std::vector<gemmi::Op> given = {read_operator_text("-x+1,y+1/2,-z"), read_operator_text("x,y,z+1"),
                                         read_operator_text("-x,y-1/2,-z"), read_operator_text("-x,-y,-z")};
-  EXPECT_EQ(triplets(tidy_operations(given)),
-            (std::vector<std::string>{"x,y,z", "-x,y+1/2,-z", "-x,-y,-z"}));
+  EXPECT_EQ(triplets(tidy_operations(given)), (std::vector<std::string>{"x,y,z", "-x,y+1/2,-z", "-x,-y,-z"}));
 }
 
 TEST(OperationSet, LatticeAndInversionExpandTheListedOperations) {
-  // I 2/m 1 1 ... as SHELX gives it: LATT 2 and one SYMM.
+  // I 2/m 1 1 as a SHELX file gives it: LATT 2 and one SYMM.
   const std::vector<gemmi::Op> base = {gemmi::Op::identity(), read_operator_text("x,-y,-z")};
   const std::vector<gemmi::Op> ops = expand_operations(base, {{12, 12, 12}}, true);
   EXPECT_EQ(ops.size(), 8u);

@@ -48,10 +48,10 @@ TEST(ShelxReader, HandMadeFileWithTheConventionsOfRealOnes) {
   const Expected expected[] = {
       {"O1", gemmi::El::O, 0.10, 0.30, 1.0, u_o1, 0, 14, 15},
       {"H1", gemmi::El::H, 0.15, 0.35, 1.0, 1.5 * u_o1, 0, 17, 17},  // riding: -1.5
-      {"C1", gemmi::El::C, 0.50, 0.25, 0.5, 0.03, 0, 20, 20},       // fixed: 10.5, 10.25
-      {"C2A", gemmi::El::C, 0.30, 0.50, 0.6, 0.04, 1, 22, 22},      // 21: free variable 2
-      {"C2B", gemmi::El::C, 0.31, 0.51, 0.4, 0.04, 2, 24, 24},      // -21: 1 - free variable 2
-      {"N1", gemmi::El::N, 0.40, 0.60, 0.5, 0.05, 0, 27, 27},       // the long SFAC form
+      {"C1", gemmi::El::C, 0.50, 0.25, 0.5, 0.03, 0, 20, 20},        // fixed: 10.5, 10.25
+      {"C2A", gemmi::El::C, 0.30, 0.50, 0.6, 0.04, 1, 22, 22},       // 21: free variable 2
+      {"C2B", gemmi::El::C, 0.31, 0.51, 0.4, 0.04, 2, 24, 24},       // -21: 1 - free variable 2
+      {"N1", gemmi::El::N, 0.40, 0.60, 0.5, 0.05, 0, 27, 27},        // the long SFAC form
   };
   ASSERT_EQ(c.atoms.size(), std::size(expected));
   for (std::size_t i = 0; i < c.atoms.size(); ++i) {

@@ -21,8 +21,8 @@ std::string data_path(const std::string& name) { return std::string(KAPRINO_SOUR
 
 // `text` written to a file of this name in a folder of the current test.
 std::string written(const std::string& name, const std::string& text) {
-  const std::string path = ::testing::TempDir() + "kaprino_" +
-                           ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + name;
+  const std::string path =
+      ::testing::TempDir() + "kaprino_" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + name;
   std::ofstream(path, std::ios::binary) << text;
   return path;
 }
@@ -103,8 +103,9 @@ TEST(StructureReader, KindByExtensionElseByContent) {
 TEST(StructureReader, BadInputGetsOneClearError) {
   const std::string cell = "_cell_length_a 5\n_cell_length_b 6\n_cell_length_c 7\n";
   const std::string ops = "loop_\n_space_group_symop_operation_xyz\nx,y,z\n-x,-y,-z\n";
-  const std::string site = "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n"
-                           "_atom_site_fract_y\n_atom_site_fract_z\n";
+  const std::string site =
+      "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n"
+      "_atom_site_fract_y\n_atom_site_fract_z\n";
   const std::string res = "TITL t\nCELL 0.71 5 6 7 90 90 90\nLATT 1\nSFAC C O\nFVAR 1.0\n";
   struct Case {
     const char* file;
@@ -124,14 +125,20 @@ TEST(StructureReader, BadInputGetsOneClearError) {
       {"no_atoms.cif", "data_x\n" + cell + ops, 0, "no atom sites in any data block"},
       {"unknown_element.cif", "data_x\n" + cell + ops + site + "O1 O 0 0 0\nXx1 Qq 0 0 0\n", 16,
        "atom \"Xx1\": unknown element \"Qq\""},
-      {"unknown_label.cif", "data_x\n" + cell + ops + site.substr(0, 23) + "_atom_site_fract_x\n"
-       "_atom_site_fract_y\n_atom_site_fract_z\n1X 0 0 0\n", 14, "atom \"1X\": unknown element"},
-      {"bad_operator.cif", "data_x\n" + cell + "loop_\n_space_group_symop_operation_xyz\nx,y,z\n'-x, y'\n" + site +
-       "O1 O 0 0 0\n", 8, "cannot read the symmetry operator \"-x, y\": expected three parts"},
-      {"decimal_operator.cif", "data_x\n" + cell + "loop_\n_symmetry_equiv_pos_as_xyz\nx,y,z\nx+0.41,y,z\n" + site +
-       "O1 O 0 0 0\n", 8, "\"x+0.41,y,z\": translation 0.41 is not a fraction"},
-      {"not_a_group.cif", "data_x\n" + cell + "loop_\n_space_group_symop_operation_xyz\nx,y,z\nx,y+1/4,z\n" + site +
-       "O1 O 0 0 0\n", 5, "the symmetry operators do not form a group: x,y+1/4,z after x,y+1/4,z gives x,y+1/2,z"},
+      {"unknown_label.cif",
+       "data_x\n" + cell + ops + site.substr(0, 23) +
+           "_atom_site_fract_x\n"
+           "_atom_site_fract_y\n_atom_site_fract_z\n1X 0 0 0\n",
+       14, "atom \"1X\": unknown element"},
+      {"bad_operator.cif",
+       "data_x\n" + cell + "loop_\n_space_group_symop_operation_xyz\nx,y,z\n'-x, y'\n" + site + "O1 O 0 0 0\n", 8,
+       "cannot read the symmetry operator \"-x, y\": expected three parts"},
+      {"decimal_operator.cif",
+       "data_x\n" + cell + "loop_\n_symmetry_equiv_pos_as_xyz\nx,y,z\nx+0.41,y,z\n" + site + "O1 O 0 0 0\n", 8,
+       "\"x+0.41,y,z\": translation 0.41 is not a fraction"},
+      {"not_a_group.cif",
+       "data_x\n" + cell + "loop_\n_space_group_symop_operation_xyz\nx,y,z\nx,y+1/4,z\n" + site + "O1 O 0 0 0\n", 5,
+       "the symmetry operators do not form a group: x,y+1/4,z after x,y+1/4,z gives x,y+1/2,z"},
       {"bad_hall.cif", "data_x\n" + cell + "_space_group_name_Hall '-P 9q'\n" + site + "O1 O 0 0 0\n", 5,
        "cannot read the Hall symbol \"-P 9q\""},
       {"hall_subscript.cif", "data_x\n" + cell + "_space_group_name_Hall 'P 3 2\"1'\n" + site + "O1 O 0 0 0\n", 5,
@@ -160,8 +167,7 @@ TEST(StructureReader, BadInputGetsOneClearError) {
       {"bad_latt.res", res + "LATT 9\n", 6, "LATT 9 is not a lattice type"},
       {"text_y.res", res + "O1 2 0.1 abc 0.3 11 0.05\n", 6, "atom \"O1\": y \"abc\" is not a number"},
       {"text_sfac.res", res + "O1 O 0.1 0.2 0.3 11 0.05\n", 6, "atom \"O1\": SFAC number \"O\" is not a number"},
-      {"free_variable.res", res + "O1 2 0.1 0.2 0.3 31 0.05\n", 6,
-       "atom \"O1\": free variable 3 is not given by FVAR"},
+      {"free_variable.res", res + "O1 2 0.1 0.2 0.3 31 0.05\n", 6, "atom \"O1\": free variable 3 is not given by FVAR"},
       {"continued_text.res", res + "O1 2 0.1 0.2 0.3 11 0.05 0.05 =\n  0.05 0.0 0.0 x1\n", 6,
        "atom \"O1\": U12 \"x1\" is not a number"},
       {"long_line.res", res + std::string(5000, 'C') + "\n", 6, "line longer than 4096 characters"},

@@ -48,7 +48,7 @@ TEST(StructureModel, INITResetsEveryTableButTheOperatorsEQPBRVFills) {
   EXPECT_EQ(m.NCELL, 0);
   EXPECT_EQ(m.NCENT, 0);
   EXPECT_EQ(m.GRPTYP, 0);
-  // The tables are back at the capacities of the old program, every entry
+  // The tables are back at their classic capacities, every entry
   // blank or zero: 20 species, 500 atom rows, 38 operator texts.
   ASSERT_EQ(m.SPECTAB.size(), 21u);
   for (std::size_t i = 1; i <= 20; ++i) EXPECT_EQ(m.SPECTAB[i], "  ") << i;
