@@ -14,7 +14,7 @@ namespace {
 
 using gemmi::El;
 constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr long kSearchSteps = 200000;      // per conjugated piece
+constexpr long kSearchSteps = 200000;      // states and ways of sharing, per conjugated piece
 constexpr std::size_t kLargestPiece = 2000;  // atoms; larger pieces keep single bonds
 
 // Usual lengths of single, double and triple bonds (A); where the table
@@ -150,6 +150,9 @@ class Search {
 
   // Gives the atom's remaining pi bonds to its undecided bonds, in turn.
   void share(std::size_t k, int i, const std::vector<int>& open, std::size_t t, int need, double cost) {
+    // Each way of sharing is a step too: an atom with many undecided bonds
+    // can try a great many without ever completing a state.
+    if (++steps_ > kSearchSteps) return;
     if (t == open.size()) {
       if (need == 0) visit(k + 1, cost);
       return;

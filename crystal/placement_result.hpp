@@ -15,7 +15,8 @@ namespace kaprino {
 // -180 to 180 degrees (kJ/mol above its minimum), and the minimum of the
 // parabola fitted after it.
 struct ProfileCurve {
-  std::string axis;                 // the bond the hydrogen turns about, as the listing prints it
+  std::string axis;                 // the bond the hydrogen turns about: "C3    -O1    " as the listing
+                                    // prints it, "C3-O1" in the structure's labels once placed
   std::vector<double> angle, energy;
   bool has_minimum = false;
   double xm = 0, ym = 0;            // fitted minimum (degrees, kJ/mol)

@@ -13,6 +13,7 @@
 #include <gemmi/unitcell.hpp>  // for UnitCell::calculate_u_eq
 
 #include "crystal/file_error.hpp"
+#include "io/cell_height.hpp"
 #include "io/element_symbol.hpp"
 #include "io/input_error.hpp"  // for quoted
 #include "io/space_group_symbol.hpp"
@@ -167,6 +168,7 @@ gemmi::UnitCell read_cell(cif::Block& block, const std::string& path, std::vecto
   cell.set(p[0], p[1], p[2], p[3], p[4], p[5]);
   if (!(cell.volume > 0.0) || !std::isfinite(cell.volume))
     throw FileError(path, line_of(block.find_pair_item(tags[3])), "the cell angles do not make a cell");
+  if (const auto fault = cell_height_fault(cell)) throw FileError(path, line_of(block.find_pair_item(tags[3])), *fault);
   return cell;
 }
 

@@ -17,6 +17,7 @@
 #include <gemmi/unitcell.hpp>  // for UnitCell::calculate_u_eq
 
 #include "crystal/file_error.hpp"
+#include "io/cell_height.hpp"
 #include "io/input_error.hpp"  // for quoted
 #include "io/structure_text.hpp"
 #include "io/symmetry_operations.hpp"
@@ -269,6 +270,7 @@ class ShelxReader {
     crystal_.cell.set(p[0], p[1], p[2], p[3], p[4], p[5]);
     if (!(crystal_.cell.volume > 0.0) || !std::isfinite(crystal_.cell.volume))
       throw FileError(path_, st.first_line, "the CELL angles do not make a cell");
+    if (const auto fault = cell_height_fault(crystal_.cell)) throw FileError(path_, st.first_line, *fault);
     have_cell_ = true;
   }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -99,6 +100,18 @@ MethodPosition method_position(const Crystal& c, int oxygen, const gemmi::Fracti
   p.frac = h;
   p.hbond = best_hydrogen_bond(c, oxygen, h);
   return p;
+}
+
+// The bond a refinement turned about, "C3    -O1    " as the run's listing
+// prints it (two six-column labels), in the structure's own labels: "C3-O1".
+std::string axis_in_labels(const std::string& axis, const std::map<std::string, std::string>& labels) {
+  if (axis.size() < 8 || axis[6] != '-') return axis;
+  const auto own = [&](std::string run) {
+    run.erase(run.find_last_not_of(' ') + 1);
+    const auto it = labels.find(run);
+    return it == labels.end() ? run : it->second;
+  };
+  return own(axis.substr(0, 6)) + "-" + own(axis.substr(7));
 }
 
 }  // namespace
@@ -225,6 +238,9 @@ StructureResult place_structure(const std::string& input, const std::string& nam
     std::vector<std::string> existing;
     for (const auto& a : c.atoms) existing.push_back(a.label);
     const auto names = hydrogen_names(named, existing);
+    // The runs' labels of the structure's atoms, for the bonds the profiles
+    // turn about; a water's hydrogens are added per group below.
+    std::map<std::string, std::string> own_labels(map.begin(), map.end());
     for (std::size_t k = 0; k < prep.groups.size(); ++k) {
       const PreparedGroup& g = prep.groups[k];
       const int o = g.group.oxygen;
@@ -242,6 +258,12 @@ StructureResult place_structure(const std::string& input, const std::string& nam
         const double straight = angle_at(c.cell, of, nh[0].frac, seed.refined[0]) + angle_at(c.cell, of, nh[1].frac, seed.refined[1]);
         const double crossed = angle_at(c.cell, of, nh[0].frac, seed.refined[1]) + angle_at(c.cell, of, nh[1].frac, seed.refined[0]);
         if (crossed < straight) seed_index = {1, 0};
+      }
+      std::map<std::string, std::string> group_labels = own_labels;
+      if (g.group.kind == GroupKind::water && seed_ok) {
+        const auto run_h = run_hydrogen_labels(prep.run_label[static_cast<std::size_t>(o)], true);
+        for (std::size_t j = 0; j < n; ++j)
+          if (seed_index[j] < run_h.size()) group_labels[run_h[seed_index[j]]] = names[k][j];
       }
       for (std::size_t j = 0; j < n; ++j) {
         PlacedHydrogen h;
@@ -264,6 +286,7 @@ StructureResult place_structure(const std::string& input, const std::string& nam
           if (seed.refinement[s]) {
             h.seed_turn = seed.refinement[s]->total_turn;
             h.profiles = seed.refinement[s]->profiles;
+            for (ProfileCurve& p : h.profiles) p.axis = axis_in_labels(p.axis, group_labels);
           }
         }
         if (h.network.placed && h.seed.placed) h.methods_angle = angle_at(c.cell, of, h.network.frac, h.seed.frac);

@@ -3,7 +3,11 @@
 // beta 106.8) made a bond seen from one atom differ from the same bond seen
 // from the other, and prep read the graph of a molecule that did not exist.
 // They are refused with the operation named; operations that fit a cell
-// written with rounded parameters are read as before.
+// written with rounded parameters are read as before. A cell with alpha 10
+// and gamma 100 degrees (beta 90) passes every angle check but has no
+// volume: the fractional coordinates of a hydrogen 0.9 A from its oxygen
+// came out infinite. A cell whose lattice planes lie closer than 1 A is
+// refused.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -65,6 +69,25 @@ TEST(ReadersRegression, OperationsThatChangeTheDistancesOfTheCellAreRefused) {
   // parameters, and the monoclinic cell with its own twofold axis.
   EXPECT_EQ(error_of(written("rounded.cif", cif(kRoundedTetragonal, "x,y,z\n-y,x,z\n-x,-y,z\ny,-x,z\n"))), "");
   EXPECT_EQ(error_of(written("twofold.cif", cif(kMonoclinic, "x,y,z\n-x,y,-z\n"))), "");
+}
+
+TEST(ReadersRegression, ACellTooFlatToHoldAStructureIsRefused) {
+  const std::string res = written("flat.res",
+                                  "TITL cut\nCELL 0.71073 7.1 9.2 11.6 10 90 100\nLATT -2\nSFAC C O\nUNIT 8 4\n"
+                                  "O1    2    0.10000    0.20000    0.30000    11.00000    0.02000\nHKLF 4\nEND\n");
+  EXPECT_EQ(error_of(res).rfind(res + ", line 2: the cell is too flat to hold a structure: a height of ", 0), 0u)
+      << error_of(res);
+  const std::string flat = written(
+      "flat.cif", cif("_cell_length_a 7.1\n_cell_length_b 9.2\n_cell_length_c 11.6\n"
+                      "_cell_angle_alpha 10\n_cell_angle_beta 90\n_cell_angle_gamma 100\n",
+                      "x,y,z\n"));
+  EXPECT_EQ(error_of(flat).rfind(flat + ", line 5: the cell is too flat to hold a structure: a height of ", 0), 0u)
+      << error_of(flat);
+  // A thin but real cell is read.
+  EXPECT_EQ(error_of(written("thin.cif", cif("_cell_length_a 7.1\n_cell_length_b 9.2\n_cell_length_c 1.2\n"
+                                            "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n",
+                                            "x,y,z\n"))),
+            "");
 }
 
 }  // namespace

@@ -98,6 +98,13 @@ TEST(Place, OxalateMergedCifAndTheClassicRuns) {
               2e-5)
         << r.hydrogens[i].label;
   }
+  // The profiles name the bond they turn about in the structure's labels,
+  // not the runs': the other hydrogen of the water and its oxygen.
+  for (std::size_t i = 1; i < 3; ++i) {
+    ASSERT_FALSE(r.hydrogens[i].profiles.empty());
+    for (const ProfileCurve& p : r.hydrogens[i].profiles)
+      EXPECT_EQ(p.axis, std::string(i == 1 ? "Hw3B" : "Hw3A") + "-Ow3") << r.hydrogens[i].label;
+  }
   // Both runs ended normally and kept their listings.
   for (const char* run : {"hydroxyl", "water"}) EXPECT_TRUE(fs::exists(dir / run / "KAPRINO.lst")) << run;
 
