@@ -37,6 +37,16 @@ std::string error_of(const std::string& path) {
   return "";
 }
 
+// The same for a file that stays.
+std::string error_of_kept(const std::string& path) {
+  try {
+    read_structure(path);
+  } catch (const FileError& e) {
+    return e.describe();
+  }
+  return "";
+}
+
 std::string cif(const std::string& cell, const std::string& operators) {
   return "data_x\n" + cell + "loop_\n_space_group_symop_operation_xyz\n" + operators +
          "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
@@ -69,6 +79,11 @@ TEST(ReadersRegression, OperationsThatChangeTheDistancesOfTheCellAreRefused) {
   // parameters, and the monoclinic cell with its own twofold axis.
   EXPECT_EQ(error_of(written("rounded.cif", cif(kRoundedTetragonal, "x,y,z\n-y,x,z\n-x,-y,z\ny,-x,z\n"))), "");
   EXPECT_EQ(error_of(written("twofold.cif", cif(kMonoclinic, "x,y,z\n-x,y,-z\n"))), "");
+  // A fuzzer's input whose operations (in a cell with gamma 100 degrees)
+  // gave prep a graph that kept the valence search busy for seconds.
+  const std::string slow = std::string(KAPRINO_SOURCE_DIR) + "/fuzz/corpus/prep_shelx/slow-valence-search.res";
+  EXPECT_NE(error_of_kept(slow).find("does not fit the cell: it would change the distances between atoms"),
+            std::string::npos);
 }
 
 TEST(ReadersRegression, ACellTooFlatToHoldAStructureIsRefused) {
