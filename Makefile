@@ -7,7 +7,7 @@
 # methods against experiment), make fuzz / make fuzz-short (fuzz/fuzz.mk).
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
-STRUCTURE ?= examples/structures/cod_1000002_sr_acid_oxalate.cif
+STRUCTURE ?= examples/structures/sroxalate-without-h.cif
 EXAMPLE ?= sroxalate-hydroxyl
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
