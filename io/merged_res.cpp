@@ -32,6 +32,9 @@ constexpr WaterRestraints kXrayWater{0.84, 0.02, 1.36, 0.04};
 constexpr WaterRestraints kNeutronWater{0.96, 0.02, 1.55, 0.04};
 
 constexpr std::size_t kMaxColumns = 80;  // SHELX reads 80 columns of a line
+// The largest size of a coordinate SHELX takes as written (printed with six
+// decimals, it must stay below 5).
+constexpr double kLargestPlainCoordinate = 4.9999;
 
 struct Line {
   std::string text;  // without its line ending
@@ -301,6 +304,15 @@ class ResMerge {
       for (std::size_t i : of_oxygen[oxygen]) {
         const PlacedHydrogen& h = result_.hydrogens[i];
         const gemmi::Fractional& f = h.position(result_.method).frac;
+        // SHELX reads a coordinate of 5 or more in size as 10m + p, a free
+        // variable's or a fixed one: a hydrogen next to an oxygen written
+        // that way (or beyond it) has no plain coordinate to write.
+        for (double x : {f.x, f.y, f.z})
+          if (!(std::fabs(x) < kLargestPlainCoordinate))
+            throw FileError(path_, o.line,
+                            "the hydrogen of atom " + kaprino::quoted(o.label) + " would have the coordinate " +
+                                fixed(x, 3) + ", which SHELX reads as a free variable's: move " + o.label +
+                                " into the cell");
         const int h_order = site_symmetry_order(crystal_, f);
         block.push_back(atom_line(labels[i], h_sfac, f, hydrogen_sof(o_sof, o_order, h_order)));
         names.push_back(in_residue(labels[i], c.residue));

@@ -5,7 +5,9 @@
 // carriage return alone ends a line for the reader: the writer counted it
 // as none, and put the hydrogens one line after their oxygen, inside FRAG.
 // The reader stops at HKLF: an SFAC after it listed H, and the writer gave
-// the new hydrogens a scattering type the reader never saw.
+// the new hydrogens a scattering type the reader never saw. An oxygen
+// written at z = 22 through a free variable got a hydrogen at z = 21.95,
+// which SHELX reads as 1.95 times free variable 2.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,6 +15,7 @@
 #include <sstream>
 #include <string>
 
+#include "crystal/file_error.hpp"
 #include "io/merged_res.hpp"
 #include "io/shelx_reader.hpp"
 
@@ -97,6 +100,28 @@ TEST(MergedWritersRegression, WhatFollowsHklfIsNotPartOfTheModel) {
   EXPECT_NE(merged.find("SFAC C O\nSFAC H\n"), std::string::npos) << merged;
   EXPECT_NE(merged.find("H1A   3 "), std::string::npos) << merged;
   EXPECT_EQ(read_shelx(output).atoms.size(), 3u);
+  fs::remove_all(dir);
+}
+
+TEST(MergedWritersRegression, AHydrogenBeyondThePlainCoordinatesIsAnError) {
+  const fs::path dir = fs::temp_directory_path() / "kaprino-merged-regression-far";
+  fs::create_directories(dir);
+  const std::string input = (dir / "far.res").string(), output = (dir / "far-h.res").string();
+  std::ofstream(input) << "TITL far\nCELL 0.71073 7.1 9.2 11.6 90 90 100\nLATT -2\nSFAC C O H\nUNIT 8 4 1\n"
+                          "FVAR 0.52 11.0\nO1    2    0.10000    0.20000    22.00000    11.00000    0.02000\nHKLF 4\nEND\n";
+  const Crystal crystal = read_shelx(input);
+  ASSERT_NEAR(crystal.atoms[0].frac.z, 22.0, 1e-9);
+  StructureResult result;
+  result.hydrogens = {hydrogen(crystal, "H1A", {0.6, 0.7, -0.2}), hydrogen(crystal, "H1B", {-0.7, 0.6, -0.1})};
+  try {
+    write_merged_res(input, crystal, result, output);
+    ADD_FAILURE() << "written:\n" << file_text(output);
+  } catch (const FileError& e) {
+    EXPECT_NE(e.describe().find("far.res, line 7: the hydrogen of atom \"O1\" would have the coordinate 21."),
+              std::string::npos)
+        << e.describe();
+  }
+  EXPECT_FALSE(fs::exists(output));
   fs::remove_all(dir);
 }
 
