@@ -82,9 +82,9 @@ struct Word {
 };
 
 // One instruction with its continuation lines. SHELX ends an instruction
-// line's content at '!' (a comment) or '=' (the instruction continues on the
-// next line, which starts with a blank). Lines that start with a blank
-// otherwise, and REM lines, are comments.
+// line's content at '!' (a comment) or '=' (at the end of the content: the
+// instruction continues on the next line). Lines that start with a blank
+// and are no continuation, and REM lines, are comments.
 struct Instruction {
   std::size_t first = 0, last = 0;  // line indices
   std::string keyword;              // upper case
@@ -114,9 +114,12 @@ std::vector<Instruction> read_instructions(const std::vector<Line>& lines) {
       }
       ins.last = k;
       const bool text_line = ins.keyword == "REM" || ins.keyword == "TITL";
-      if (text_line || stop == std::string::npos || s[stop] != '=' || k + 1 >= lines.size()) break;
-      const std::string& next = lines[k + 1].text;
-      if (next.empty() || !std::isspace(static_cast<unsigned char>(next[0]))) break;
+      // As the reader takes it: a line whose content (up to '!') ends in
+      // '=' goes on on the next line, whatever that line holds.
+      const std::string content = s.substr(0, s.find('!'));
+      const std::size_t end = content.find_last_not_of(" \t");
+      const bool goes_on = end != std::string::npos && content[end] == '=';
+      if (text_line || !goes_on || k + 1 >= lines.size()) break;
     }
     i = ins.last;
     const std::string keyword = ins.keyword;

@@ -16,6 +16,7 @@
 #include "io/run_files.hpp"  // for in_folder
 #include "io/structure_reader.hpp"
 #include "io/user_charges.hpp"
+#include "pipeline/run_acceptance.hpp"
 #include "pipeline/run_labels.hpp"
 #include "pipeline/search_reach.hpp"
 
@@ -197,6 +198,12 @@ PrepResult prepare_structure(const PrepOptions& options) {
   for (std::size_t i = 0; i < c.atoms.size(); ++i)
     if (r.kept[i]) positions.push_back(r.written_position(static_cast<int>(i)));
   r.ncell = required_ncell(r.symmetry, c.cell, positions, kSearchReach, options.input);
+  // A structure the classic run would refuse (a thin cell that needs many
+  // lattice translations, a crowded one) is refused here, with its reason.
+  for (GroupKind kind : {GroupKind::hydroxyl, GroupKind::water})
+    if (r.count(kind) > 0)
+      if (const auto why = classic_run_refusal(r.run_inputs(kind)))
+        throw FileError(options.input, 0, "too large for the classic run: " + *why);
   return r;
 }
 

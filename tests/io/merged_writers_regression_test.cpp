@@ -7,7 +7,10 @@
 // The reader stops at HKLF: an SFAC after it listed H, and the writer gave
 // the new hydrogens a scattering type the reader never saw. An oxygen
 // written at z = 22 through a free variable got a hydrogen at z = 21.95,
-// which SHELX reads as 1.95 times free variable 2.
+// which SHELX reads as 1.95 times free variable 2. A line ending in '='
+// goes on on the next line whatever that holds (here an empty one): the
+// writer had put the restraints right after the line with '=', and the
+// reader took DFIX for a free variable.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -122,6 +125,25 @@ TEST(MergedWritersRegression, AHydrogenBeyondThePlainCoordinatesIsAnError) {
         << e.describe();
   }
   EXPECT_FALSE(fs::exists(output));
+  fs::remove_all(dir);
+}
+
+TEST(MergedWritersRegression, AnInstructionGoesOnWhereTheReaderTakesItOn) {
+  const fs::path dir = fs::temp_directory_path() / "kaprino-merged-regression-goes-on";
+  fs::create_directories(dir);
+  const std::string input = (dir / "on.res").string(), output = (dir / "on-h.res").string();
+  std::ofstream(input, std::ios::binary) << "TITL on\nCELL 0.71073 7.1 9.2 11.6 90 90 100\nLATT -2\nSFAC C O H\n"
+                                            "UNIT 8 4 1\nFVAR 0.52 0.6 =   \n\r   0.7\r\n"
+                                            "O1    2    0.10000    0.20000    0.30000    11.00000    0.02000\n"
+                                            "HKLF 4\nEND\n";
+  const Crystal crystal = read_shelx(input);
+  StructureResult result;
+  result.hydrogens = {hydrogen(crystal, "H1A", {0.6, 0.7, 0.2}), hydrogen(crystal, "H1B", {-0.7, 0.6, 0.1})};
+  write_merged_res(input, crystal, result, output);
+  const std::string merged = file_text(output);
+  // The restraints after the empty line that ends FVAR, not inside it.
+  EXPECT_NE(merged.find("FVAR 0.52 0.6 =   \n\rDFIX "), std::string::npos) << merged;
+  EXPECT_EQ(read_shelx(output).atoms.size(), 3u) << merged;
   fs::remove_all(dir);
 }
 
