@@ -254,9 +254,9 @@ METHODS = [
 # ---------------------------------------------------------------------------
 
 def load_score(folder):
-    spec = importlib.util.spec_from_file_location('score', os.path.join(folder, 'score.py'))
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    module_spec = importlib.util.spec_from_file_location('score', os.path.join(folder, 'score.py'))
+    module = importlib.util.module_from_spec(module_spec)
+    module_spec.loader.exec_module(module)
     return module
 
 
