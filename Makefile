@@ -62,11 +62,11 @@ accuracy: program
 	cmake --build $(BUILD) -j $(JOBS) --target network_place
 	/usr/bin/python3 tools/accuracy.py --build $(BUILD)
 
+include fuzz/fuzz.mk
+
 # The classic run's windowed searches against the plain enumeration of every
 # operation: stress inputs built from the examples and random structures, run
 # both ways in one program, timed side by side and compared byte for byte.
-include fuzz/fuzz.mk
-
 .PHONY: bench
 bench: program
 	cmake --build $(BUILD) -j $(JOBS) --target search_bench

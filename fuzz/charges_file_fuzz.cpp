@@ -49,6 +49,7 @@ void load_atoms(Model& m, RunValues& v) {
 }  // namespace kaprino
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const kaprino::fuzz::SlowInputWatch watch(data, size);
   using namespace kaprino;
   Model m;
   RunValues v;

@@ -8,6 +8,7 @@
 #include "fuzz/fuzz_files.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const kaprino::fuzz::SlowInputWatch watch(data, size);
   using namespace kaprino;
   const fuzz::FilePair files = fuzz::split_files(fuzz::as_text(data, size));
   fuzz::scratch_file("lumox.input", files.structure);

@@ -4,9 +4,10 @@
 
 #include <stdlib.h>  // for mkdtemp
 
+#include <chrono>
 #include <cstdint>
-#include <cstdio>  // for fprintf
-#include <cstdlib>  // for atexit
+#include <cstdio>  // for fprintf, snprintf
+#include <cstdlib>  // for atexit, getenv, strtod
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -78,5 +79,52 @@ inline FilePair split_files(std::string_view input) {
 inline std::string_view as_text(const std::uint8_t* data, std::size_t size) {
   return std::string_view(reinterpret_cast<const char*>(data), size);
 }
+
+// Keeps the inputs that run long. The instrumented fuzz build runs ten to
+// forty times slower than the program as built for use, so the fuzzer's own
+// time limit cannot tell a slow input from a hang; instead, with
+// KAPRINO_FUZZ_SLOW_DIR set, every input taking longer than
+// KAPRINO_FUZZ_SLOW_SECONDS (default 1) of wall-clock time here is written to
+// that folder as slow-<hash>, and fuzz/run-fuzz times it again in the release
+// build. Without the variable nothing is timed or written.
+class SlowInputWatch {
+ public:
+  SlowInputWatch(const std::uint8_t* data, std::size_t size)
+      : input_(as_text(data, size)), start_(std::chrono::steady_clock::now()) {}
+  SlowInputWatch(const SlowInputWatch&) = delete;
+  SlowInputWatch& operator=(const SlowInputWatch&) = delete;
+
+  ~SlowInputWatch() {
+    const Settings& s = settings();
+    if (s.folder.empty()) return;
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start_;
+    if (took.count() <= s.seconds) return;
+    // FNV-1a names the input by its content, so a repeat overwrites itself.
+    std::uint64_t hash = 1469598103934665603ULL;
+    for (char c : input_) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+    char name[32];
+    std::snprintf(name, sizeof name, "slow-%016llx", static_cast<unsigned long long>(hash));
+    std::ofstream(s.folder + "/" + name, std::ios::binary | std::ios::trunc)
+        .write(input_.data(), static_cast<std::streamsize>(input_.size()));
+  }
+
+ private:
+  struct Settings {
+    std::string folder;
+    double seconds = 1.0;
+  };
+  static const Settings& settings() {
+    static const Settings s = [] {
+      Settings r;
+      if (const char* folder = std::getenv("KAPRINO_FUZZ_SLOW_DIR")) r.folder = folder;
+      if (const char* seconds = std::getenv("KAPRINO_FUZZ_SLOW_SECONDS")) r.seconds = std::strtod(seconds, nullptr);
+      return r;
+    }();
+    return s;
+  }
+
+  std::string_view input_;
+  std::chrono::steady_clock::time_point start_;
+};
 
 }  // namespace kaprino::fuzz

@@ -46,6 +46,7 @@ StructureResult placement_for(const Crystal& c) {
 }  // namespace kaprino
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const kaprino::fuzz::SlowInputWatch watch(data, size);
   using namespace kaprino;
   if (size == 0) return 0;
   // The first byte chooses the format; the rest is the file.

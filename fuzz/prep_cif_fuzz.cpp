@@ -6,6 +6,7 @@
 #include "fuzz/prep_check.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const kaprino::fuzz::SlowInputWatch watch(data, size);
   kaprino::fuzz::check_prep(kaprino::fuzz::scratch_file("structure.cif", kaprino::fuzz::as_text(data, size)));
   return 0;
 }

@@ -35,6 +35,7 @@ ReadResult read_structure_records(RecordFile& str, Model& m) {
 }  // namespace kaprino
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const kaprino::fuzz::SlowInputWatch watch(data, size);
   using namespace kaprino;
   Model m;
   INIT(m);
