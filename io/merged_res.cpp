@@ -347,7 +347,7 @@ class ResMerge {
             restraints.push_back(std::move(l));
       }
     }
-    if (!restraints.empty()) insert_after(restraint_place(), restraints);
+    if (!restraints.empty()) insert_at(restraint_place(), restraints);
     count_in_unit(cell_count);
     return text();
   }
@@ -360,14 +360,17 @@ class ResMerge {
   std::string eol_ = "\n";
   std::vector<Instruction> instructions_;
   std::vector<Context> context_;
-  std::map<std::size_t, std::vector<std::string>> after_;  // lines to insert after a line index
-  int h_entry_ = -1;                                          // index of H among the SFAC entries
+  // Lines to insert by position: those at p go after the first p lines of
+  // the file (at 0: ahead of everything).
+  std::map<std::size_t, std::vector<std::string>> inserted_;
+  int h_entry_ = -1;  // index of H among the SFAC entries
   bool h_added_ = false;
 
-  void insert_after(std::size_t line, const std::vector<std::string>& texts) {
-    std::vector<std::string>& v = after_[line];
+  void insert_at(std::size_t position, const std::vector<std::string>& texts) {
+    std::vector<std::string>& v = inserted_[position];
     v.insert(v.end(), texts.begin(), texts.end());
   }
+  void insert_after(std::size_t line, const std::vector<std::string>& texts) { insert_at(line + 1, texts); }
 
   // An atom of a residue named from outside it: label_number.
   static std::string in_residue(const std::string& label, int residue) {
@@ -440,8 +443,9 @@ class ResMerge {
     return h_entry_ + 1;
   }
 
-  // Restraints go after FVAR, ahead of the atom list; without FVAR, ahead of
-  // the first atom and of the PART, RESI and AFIX lines just before it.
+  // Where the restraints go (a position for insert_at): after FVAR, ahead of
+  // the atom list; without FVAR, ahead of the first atom and of the PART,
+  // RESI and AFIX lines just before it, which may be the start of the file.
   std::size_t restraint_place() const {
     std::size_t first_atom = lines_.size();
     for (const CrystalAtom& a : crystal_.atoms)
@@ -449,9 +453,9 @@ class ResMerge {
     const Instruction* fvar = nullptr;
     for (const Instruction& ins : instructions_)
       if (ins.keyword == "FVAR" && ins.first < first_atom) fvar = &ins;
-    if (fvar) return fvar->last;
+    if (fvar) return fvar->last + 1;
     std::size_t at = first_atom;
-    while (at > 1) {
+    while (at > 0) {
       // A line that goes on from an instruction (" 0.0061 0.0033 ..." after
       // "SFAC N ... =") belongs to it: nothing goes in between.
       const Instruction* owner = instruction_at(at - 1);
@@ -459,7 +463,7 @@ class ResMerge {
       if (!(k.empty() || k == "PART" || k == "RESI" || k == "AFIX" || k == "REM")) break;
       --at;
     }
-    return at == 0 ? 0 : at - 1;
+    return at;
   }
 
   // The instruction a line is part of; none for a blank or comment line.
@@ -495,11 +499,15 @@ class ResMerge {
 
   std::string text() const {
     std::string out;
-    for (std::size_t i = 0; i < lines_.size(); ++i) {
-      auto added = after_.find(i);
-      out += lines_[i].text;
-      out += lines_[i].eol.empty() && added != after_.end() ? eol_ : lines_[i].eol;
-      if (added == after_.end()) continue;
+    for (std::size_t position = 0; position <= lines_.size(); ++position) {
+      const auto added = inserted_.find(position);
+      if (position > 0) {
+        // A last line without a line end gets one when lines follow it.
+        const Line& line = lines_[position - 1];
+        out += line.text;
+        out += line.eol.empty() && added != inserted_.end() ? eol_ : line.eol;
+      }
+      if (added == inserted_.end()) continue;
       for (const std::string& l : added->second) out += l + eol_;
     }
     return out;

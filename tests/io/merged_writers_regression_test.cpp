@@ -10,7 +10,10 @@
 // which SHELX reads as 1.95 times free variable 2. A line ending in '='
 // goes on on the next line whatever that holds (here an empty one): the
 // writer had put the restraints right after the line with '=', and the
-// reader took DFIX for a free variable.
+// reader took DFIX for a free variable. A file whose very first line is an
+// atom (the reader takes CELL and SFAC wherever they stand) had its
+// restraints put after that line, between the atom and its continuation:
+// the writer could insert after a line but not ahead of the first.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -143,6 +146,25 @@ TEST(MergedWritersRegression, AnInstructionGoesOnWhereTheReaderTakesItOn) {
   const std::string merged = file_text(output);
   // The restraints after the empty line that ends FVAR, not inside it.
   EXPECT_NE(merged.find("FVAR 0.52 0.6 =   \n\rDFIX "), std::string::npos) << merged;
+  EXPECT_EQ(read_shelx(output).atoms.size(), 3u) << merged;
+  fs::remove_all(dir);
+}
+
+TEST(MergedWritersRegression, RestraintsCanGoAheadOfTheFirstLine) {
+  const fs::path dir = fs::temp_directory_path() / "kaprino-merged-regression-first-line";
+  fs::create_directories(dir);
+  const std::string input = (dir / "first.res").string(), output = (dir / "first-h.res").string();
+  std::ofstream(input, std::ios::binary) << "O1    2    0.10000    0.20000    0.30000    11.00000    0.02000 0.02 =\n"
+                                            "   0.02 0.00 0.00 0.00\n"
+                                            "CELL 0.71073 7.1 9.2 11.6 90 90 100\nLATT -2\nSFAC C O\nUNIT 8 4\n"
+                                            "HKLF 4\nEND\n";
+  const Crystal crystal = read_shelx(input);
+  StructureResult result;
+  result.hydrogens = {hydrogen(crystal, "H1A", {0.6, 0.7, 0.2}), hydrogen(crystal, "H1B", {-0.7, 0.6, 0.1})};
+  write_merged_res(input, crystal, result, output);
+  const std::string merged = file_text(output);
+  EXPECT_EQ(merged.rfind("DFIX ", 0), 0u) << merged;
+  EXPECT_NE(merged.find("0.02 =\n   0.02 0.00 0.00 0.00\nH1A "), std::string::npos) << merged;
   EXPECT_EQ(read_shelx(output).atoms.size(), 3u) << merged;
   fs::remove_all(dir);
 }
