@@ -48,125 +48,103 @@ PlacedHydrogen hydrogen(const Crystal& c, const std::string& label, gemmi::Posit
   return h;
 }
 
-TEST(MergedWritersRegression, RestraintsDoNotSplitAnInstructionFromItsContinuation) {
-  const fs::path dir = fs::temp_directory_path() / "kaprino-merged-regression";
-  fs::create_directories(dir);
-  const std::string input = (dir / "cut.res").string(), output = (dir / "cut-h.res").string();
-  std::ofstream(input) << "TITL cut\nCELL 0.71073 7.1 9.2 11.6 90 90 100\nLATT -2\nUNIT 8 16 4 2\nSFAC C O\n"
-                          "SFAC N 12.2126 0.0057 3.1322 9.8933 2.0125 28.9975 1.1663 0.5826 -11.529 =\n"
-                          "   0.0061 0.0033 5.56 0.74 14.007\n"
-                          "O1    2    0.10000    0.20000    0.30000    11.00000    0.02000\n"
-                          "FVAR 0.52\nHKLF 4\nEND\n";
-  const Crystal crystal = read_shelx(input);
+// A .res file in a scratch folder of its own (removed at the end), as read,
+// with two hydrogens for a water at its first atom, along `a` and `b`.
+struct ResCase {
+  fs::path dir;
+  std::string input, output;
+  Crystal crystal;
   StructureResult result;
-  result.hydrogens = {hydrogen(crystal, "H1A", {0.6, 0.7, 0.2}), hydrogen(crystal, "H1B", {-0.7, 0.6, 0.1})};
-  write_merged_res(input, crystal, result, output);
 
-  const std::string merged = file_text(output);
+  ResCase(const std::string& name, const std::string& text, gemmi::Position a = {0.6, 0.7, 0.2},
+          gemmi::Position b = {-0.7, 0.6, 0.1})
+      : dir(fs::temp_directory_path() / ("kaprino-merged-regression-" + name)),
+        input((dir / (name + ".res")).string()),
+        output((dir / (name + "-h.res")).string()) {
+    fs::create_directories(dir);
+    std::ofstream(input, std::ios::binary) << text;
+    crystal = read_shelx(input);
+    if (!crystal.atoms.empty()) result.hydrogens = {hydrogen(crystal, "H1A", a), hydrogen(crystal, "H1B", b)};
+  }
+  ~ResCase() { fs::remove_all(dir); }
+
+  // Writes the merged file and returns its text.
+  std::string merged() const {
+    write_merged_res(input, crystal, result, output);
+    return file_text(output);
+  }
+};
+
+TEST(MergedWritersRegression, RestraintsDoNotSplitAnInstructionFromItsContinuation) {
+  const ResCase c("cut", "TITL cut\nCELL 0.71073 7.1 9.2 11.6 90 90 100\nLATT -2\nUNIT 8 16 4 2\nSFAC C O\n"
+                         "SFAC N 12.2126 0.0057 3.1322 9.8933 2.0125 28.9975 1.1663 0.5826 -11.529 =\n"
+                         "   0.0061 0.0033 5.56 0.74 14.007\n"
+                         "O1    2    0.10000    0.20000    0.30000    11.00000    0.02000\n"
+                         "FVAR 0.52\nHKLF 4\nEND\n");
+  const std::string merged = c.merged();
   EXPECT_NE(merged.find("-11.529 =\n   0.0061 0.0033 5.56 0.74 14.007\nSFAC H\nDFIX "), std::string::npos) << merged;
-  const Crystal back = read_shelx(output);
-  EXPECT_EQ(back.atoms.size(), crystal.atoms.size() + 2);
-  fs::remove_all(dir);
+  const Crystal back = read_shelx(c.output);
+  EXPECT_EQ(back.atoms.size(), c.crystal.atoms.size() + 2);
 }
 
 TEST(MergedWritersRegression, ACarriageReturnAloneEndsALineForTheWriterToo) {
-  const fs::path dir = fs::temp_directory_path() / "kaprino-merged-regression-cr";
-  fs::create_directories(dir);
-  const std::string input = (dir / "cr.res").string(), output = (dir / "cr-h.res").string();
-  const std::string text = "TITL cr\nCELL 0.71073 7.1 9.2 11.6 90 90 100\nLATT -2\nSFAC C H O\nUNIT 8 \r16 4\nFVAR 0.52\n"
-                           "O1    3    0.10000    0.20000    0.30000    11.00000    0.02000\n"
-                           "FRAG 17 1 1 1 90 90 90\nC7    1    1.20000    0.00000    0.00000\nFEND\nHKLF 4\nEND\n";
-  std::ofstream(input, std::ios::binary) << text;
-  const Crystal crystal = read_shelx(input);
-  ASSERT_EQ(crystal.atoms.size(), 1u);
-  StructureResult result;
-  result.hydrogens = {hydrogen(crystal, "H1A", {0.6, 0.7, 0.2}), hydrogen(crystal, "H1B", {-0.7, 0.6, 0.1})};
-  write_merged_res(input, crystal, result, output);
-
-  const std::string merged = file_text(output);
+  const ResCase c("cr", "TITL cr\nCELL 0.71073 7.1 9.2 11.6 90 90 100\nLATT -2\nSFAC C H O\nUNIT 8 \r16 4\nFVAR 0.52\n"
+                        "O1    3    0.10000    0.20000    0.30000    11.00000    0.02000\n"
+                        "FRAG 17 1 1 1 90 90 90\nC7    1    1.20000    0.00000    0.00000\nFEND\nHKLF 4\nEND\n");
+  ASSERT_EQ(c.crystal.atoms.size(), 1u);
+  const std::string merged = c.merged();
   EXPECT_NE(merged.find("UNIT 8 4 \r16 4\n"), std::string::npos) << merged;  // its count of H, the CR kept
   EXPECT_NE(merged.find("0.02000\nH1A "), std::string::npos) << merged;
-  EXPECT_EQ(read_shelx(output).atoms.size(), 3u);
-  fs::remove_all(dir);
+  EXPECT_EQ(read_shelx(c.output).atoms.size(), 3u);
 }
 
 TEST(MergedWritersRegression, WhatFollowsHklfIsNotPartOfTheModel) {
-  const fs::path dir = fs::temp_directory_path() / "kaprino-merged-regression-hklf";
-  fs::create_directories(dir);
-  const std::string input = (dir / "after.res").string(), output = (dir / "after-h.res").string();
-  std::ofstream(input) << "TITL after\nCELL 0.71073 7.1 9.2 11.6 90 90 100\nLATT -2\nSFAC C O\nUNIT 8 4\nFVAR 0.52\n"
-                          "O1    2    0.10000    0.20000    0.30000    11.00000    0.02000\n"
-                          "HKLF 4\nSFAC C H\nEND\n";
-  const Crystal crystal = read_shelx(input);
-  StructureResult result;
-  result.hydrogens = {hydrogen(crystal, "H1A", {0.6, 0.7, 0.2}), hydrogen(crystal, "H1B", {-0.7, 0.6, 0.1})};
-  write_merged_res(input, crystal, result, output);
-
-  const std::string merged = file_text(output);
+  const ResCase c("after", "TITL after\nCELL 0.71073 7.1 9.2 11.6 90 90 100\nLATT -2\nSFAC C O\nUNIT 8 4\nFVAR 0.52\n"
+                           "O1    2    0.10000    0.20000    0.30000    11.00000    0.02000\n"
+                           "HKLF 4\nSFAC C H\nEND\n");
+  const std::string merged = c.merged();
   EXPECT_NE(merged.find("SFAC C O\nSFAC H\n"), std::string::npos) << merged;
   EXPECT_NE(merged.find("H1A   3 "), std::string::npos) << merged;
-  EXPECT_EQ(read_shelx(output).atoms.size(), 3u);
-  fs::remove_all(dir);
+  EXPECT_EQ(read_shelx(c.output).atoms.size(), 3u);
 }
 
 TEST(MergedWritersRegression, AHydrogenBeyondThePlainCoordinatesIsAnError) {
-  const fs::path dir = fs::temp_directory_path() / "kaprino-merged-regression-far";
-  fs::create_directories(dir);
-  const std::string input = (dir / "far.res").string(), output = (dir / "far-h.res").string();
-  std::ofstream(input) << "TITL far\nCELL 0.71073 7.1 9.2 11.6 90 90 100\nLATT -2\nSFAC C O H\nUNIT 8 4 1\n"
-                          "FVAR 0.52 11.0\nO1    2    0.10000    0.20000    22.00000    11.00000    0.02000\nHKLF 4\nEND\n";
-  const Crystal crystal = read_shelx(input);
-  ASSERT_NEAR(crystal.atoms[0].frac.z, 22.0, 1e-9);
-  StructureResult result;
-  result.hydrogens = {hydrogen(crystal, "H1A", {0.6, 0.7, -0.2}), hydrogen(crystal, "H1B", {-0.7, 0.6, -0.1})};
+  const ResCase c("far",
+                  "TITL far\nCELL 0.71073 7.1 9.2 11.6 90 90 100\nLATT -2\nSFAC C O H\nUNIT 8 4 1\n"
+                  "FVAR 0.52 11.0\nO1    2    0.10000    0.20000    22.00000    11.00000    0.02000\nHKLF 4\nEND\n",
+                  {0.6, 0.7, -0.2}, {-0.7, 0.6, -0.1});
+  ASSERT_NEAR(c.crystal.atoms[0].frac.z, 22.0, 1e-9);
   try {
-    write_merged_res(input, crystal, result, output);
-    ADD_FAILURE() << "written:\n" << file_text(output);
+    const std::string merged = c.merged();
+    ADD_FAILURE() << "written:\n" << merged;
   } catch (const FileError& e) {
     EXPECT_NE(e.describe().find("far.res, line 7: the hydrogen of atom \"O1\" would have the coordinate 21."),
               std::string::npos)
         << e.describe();
   }
-  EXPECT_FALSE(fs::exists(output));
-  fs::remove_all(dir);
+  EXPECT_FALSE(fs::exists(c.output));
 }
 
 TEST(MergedWritersRegression, AnInstructionGoesOnWhereTheReaderTakesItOn) {
-  const fs::path dir = fs::temp_directory_path() / "kaprino-merged-regression-goes-on";
-  fs::create_directories(dir);
-  const std::string input = (dir / "on.res").string(), output = (dir / "on-h.res").string();
-  std::ofstream(input, std::ios::binary) << "TITL on\nCELL 0.71073 7.1 9.2 11.6 90 90 100\nLATT -2\nSFAC C O H\n"
-                                            "UNIT 8 4 1\nFVAR 0.52 0.6 =   \n\r   0.7\r\n"
-                                            "O1    2    0.10000    0.20000    0.30000    11.00000    0.02000\n"
-                                            "HKLF 4\nEND\n";
-  const Crystal crystal = read_shelx(input);
-  StructureResult result;
-  result.hydrogens = {hydrogen(crystal, "H1A", {0.6, 0.7, 0.2}), hydrogen(crystal, "H1B", {-0.7, 0.6, 0.1})};
-  write_merged_res(input, crystal, result, output);
-  const std::string merged = file_text(output);
+  const ResCase c("on", "TITL on\nCELL 0.71073 7.1 9.2 11.6 90 90 100\nLATT -2\nSFAC C O H\n"
+                        "UNIT 8 4 1\nFVAR 0.52 0.6 =   \n\r   0.7\r\n"
+                        "O1    2    0.10000    0.20000    0.30000    11.00000    0.02000\n"
+                        "HKLF 4\nEND\n");
+  const std::string merged = c.merged();
   // The restraints after the empty line that ends FVAR, not inside it.
   EXPECT_NE(merged.find("FVAR 0.52 0.6 =   \n\rDFIX "), std::string::npos) << merged;
-  EXPECT_EQ(read_shelx(output).atoms.size(), 3u) << merged;
-  fs::remove_all(dir);
+  EXPECT_EQ(read_shelx(c.output).atoms.size(), 3u) << merged;
 }
 
 TEST(MergedWritersRegression, RestraintsCanGoAheadOfTheFirstLine) {
-  const fs::path dir = fs::temp_directory_path() / "kaprino-merged-regression-first-line";
-  fs::create_directories(dir);
-  const std::string input = (dir / "first.res").string(), output = (dir / "first-h.res").string();
-  std::ofstream(input, std::ios::binary) << "O1    2    0.10000    0.20000    0.30000    11.00000    0.02000 0.02 =\n"
-                                            "   0.02 0.00 0.00 0.00\n"
-                                            "CELL 0.71073 7.1 9.2 11.6 90 90 100\nLATT -2\nSFAC C O\nUNIT 8 4\n"
-                                            "HKLF 4\nEND\n";
-  const Crystal crystal = read_shelx(input);
-  StructureResult result;
-  result.hydrogens = {hydrogen(crystal, "H1A", {0.6, 0.7, 0.2}), hydrogen(crystal, "H1B", {-0.7, 0.6, 0.1})};
-  write_merged_res(input, crystal, result, output);
-  const std::string merged = file_text(output);
+  const ResCase c("first", "O1    2    0.10000    0.20000    0.30000    11.00000    0.02000 0.02 =\n"
+                           "   0.02 0.00 0.00 0.00\n"
+                           "CELL 0.71073 7.1 9.2 11.6 90 90 100\nLATT -2\nSFAC C O\nUNIT 8 4\n"
+                           "HKLF 4\nEND\n");
+  const std::string merged = c.merged();
   EXPECT_EQ(merged.rfind("DFIX ", 0), 0u) << merged;
   EXPECT_NE(merged.find("0.02 =\n   0.02 0.00 0.00 0.00\nH1A "), std::string::npos) << merged;
-  EXPECT_EQ(read_shelx(output).atoms.size(), 3u) << merged;
-  fs::remove_all(dir);
+  EXPECT_EQ(read_shelx(c.output).atoms.size(), 3u) << merged;
 }
 
 }  // namespace
