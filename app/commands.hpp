@@ -13,8 +13,6 @@ class App;
 
 namespace kaprino {
 
-inline constexpr std::string_view kVersion = "kaprino 1.1.0";
-
 // The classic run in `folder`; its exit status.
 int classic_command(const std::string& folder);
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/commands.hpp"
+#include "kaprino/version.hpp"
 
 int main(int argc, char** argv) {
   CLI::App app{
@@ -14,7 +15,7 @@ int main(int argc, char** argv) {
       "Without a command it makes the classic run on lumox.input and charges.input in FOLDER\n"
       "(default: the working directory), writing KAPRINO.lst and hatoms.out there.",
       "kaprino"};
-  app.set_version_flag("--version", std::string(kaprino::kVersion));
+  app.set_version_flag("--version", std::string("kaprino ") + kaprino::kVersion);
   std::string folder = ".";
   app.add_option("folder", folder, "Folder of the classic run")->capture_default_str();
   app.require_subcommand(0, 1);

@@ -59,10 +59,18 @@ Command add_place_command(CLI::App& app) {
       "DIR/<name>/water with their listings, and DIR/summary.json.");
   cmd->add_option("structures", place_options.inputs, "Structure files, folders or list files")->required();
   cmd->add_option("-o,--output", place_options.out_dir, "Output folder")->capture_default_str();
-  const std::map<std::string, Method> methods{{"network", Method::network}, {"seed", Method::seed}};
+  const std::map<std::string, Method> methods{{"network", Method::network}, {"classic", Method::classic}};
+  // "seed", the classic method's name before 0.3, is still taken for one release.
+  const CLI::Validator old_name(
+      [](std::string& value) {
+        if (CLI::detail::to_lower(value) == "seed") value = "classic";
+        return std::string();
+      },
+      "");
   cmd->add_option("--method", place_options.method,
-                  "Method whose hydrogens are written: network (hydrogen-bond network, default) or seed\n"
+                  "Method whose hydrogens are written: network (hydrogen-bond network, default) or classic\n"
                   "(geometric start and energy-profile refinement); the report shows both")
+      ->transform(old_name)
       ->transform(CLI::CheckedTransformer(methods, CLI::ignore_case));
   cmd->add_option("-j,--jobs", place_options.jobs, "Structures placed at once (default: one per core)");
   add_prep_options(*cmd, place_options.prep);

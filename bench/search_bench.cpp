@@ -58,7 +58,7 @@ Outcome run_once(const ClassicInput& input, const fs::path& folder, SearchMode m
   kaprino::bench::write_input(input, folder.string());
   kaprino::set_search_mode(mode);
   const float start = kaprino::cpu_seconds();
-  const kaprino::RunOutcome run = kaprino::run_classic(folder.string());
+  const kaprino::ClassicResult run = kaprino::run_classic(folder.string());
   const float end = kaprino::cpu_seconds();
   kaprino::set_search_mode(SearchMode::windowed);
   Outcome out;

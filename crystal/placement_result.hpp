@@ -11,7 +11,7 @@
 
 namespace kaprino {
 
-// One printed energy profile of the seed method's refinement: 73 points,
+// One printed energy profile of the classic method's refinement: 73 points,
 // -180 to 180 degrees (kJ/mol above its minimum), and the minimum of the
 // parabola fitted after it.
 struct ProfileCurve {
@@ -37,27 +37,27 @@ struct MethodPosition {
   HBondGeometry hbond;              // its best hydrogen bond
 };
 
-enum class Method { network, seed };
+enum class Method { network, classic };
 
-// "network" or "seed", as the command line, the report and the summary name it.
-inline const char* method_name(Method m) { return m == Method::network ? "network" : "seed"; }
+// "network" or "classic", as the command line, the report and the summary name it.
+inline const char* method_name(Method m) { return m == Method::network ? "network" : "classic"; }
 
 struct PlacedHydrogen {
   std::string label;                // new label, unique in the structure ("H1", "H3A")
   std::string oxygen;               // label of its oxygen in the user's file
   std::string kind;                 // "hydroxyl" or "water"
   double u_iso = 0.05;              // 1.5 U-eq of the oxygen, or 0.05 without one
-  MethodPosition network, seed;
+  MethodPosition network, classic;
   double methods_angle = 0;         // angle at O between the two methods' O-H, degrees
-  // The seed method's refinement.
-  gemmi::Fractional seed_start;     // where its refinement started (the geometric start)
-  double seed_start_angle = 0;      // angle at O between its start and its refined O-H, degrees
-  double seed_turn = 0;             // total turn the refinement applied, degrees
+  // The classic method's refinement.
+  gemmi::Fractional classic_start;     // where its refinement started (the geometric start)
+  double classic_start_angle = 0;      // angle at O between its start and its refined O-H, degrees
+  double classic_turn = 0;             // total turn the refinement applied, degrees
   std::vector<ProfileCurve> profiles;
   bool written = true;              // false: a symmetry image of another hydrogen of the same group
   std::vector<std::string> warnings;
 
-  const MethodPosition& position(Method m) const { return m == Method::network ? network : seed; }
+  const MethodPosition& position(Method m) const { return m == Method::network ? network : classic; }
 };
 
 struct StructureResult {

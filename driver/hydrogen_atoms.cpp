@@ -37,6 +37,18 @@ std::string coordinate_line(const std::string& label, const Vec3& xf) {
   return fmt_a(label, 6) + blanks(3) + fmt_f(xf[0], 9, 5) + fmt_f(xf[1], 9, 5) + fmt_f(xf[2], 9, 5);
 }
 
+void record_start(Model& m, const std::string& label, const Vec3& xf) {
+  ClassicHydrogen& h = m.record.hydrogen(label);
+  h.has_start = true;
+  h.start = xf;
+}
+
+void record_final(Model& m, int h) {
+  ClassicHydrogen& r = m.record.hydrogen(m.ATLAB[static_cast<std::size_t>(h)]);
+  r.refined = true;
+  r.final = m.XF[static_cast<std::size_t>(h)];
+}
+
 void write_group_banner(Model& m, const std::string& title, const std::string& label) {
   const std::string stars(19, '*');
   m.LSTFILE.line("");

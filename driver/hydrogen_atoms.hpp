@@ -24,6 +24,11 @@ void derive_species(Model& m, const RunValues& v);
 // Listing line of a coordinate list: label, three blanks, x, y, z as F9.5.
 std::string coordinate_line(const std::string& label, const Vec3& xf);
 
+// The starting and the refined position of a hydrogen, recorded for the
+// run's caller where the listing prints them.
+void record_start(Model& m, const std::string& label, const Vec3& xf);
+void record_final(Model& m, int h);
+
 // The banner box of a group: "* HYDROXYL " or "* WATER    " with the label.
 void write_group_banner(Model& m, const std::string& title, const std::string& label);
 

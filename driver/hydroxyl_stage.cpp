@@ -65,7 +65,10 @@ void hydroxyl_stage(Model& m, RunValues& v) {
 
   m.LSTFILE.line("");
   m.LSTFILE.line("Coordinates from geometric environments");
-  for (const auto& g : groups) m.LSTFILE.line(coordinate_line(g.HLAB, g.HX));
+  for (const auto& g : groups) {
+    m.LSTFILE.line(coordinate_line(g.HLAB, g.HX));
+    record_start(m, g.HLAB, g.HX);
+  }
 
   m.LSTFILE.line("");
   m.LSTFILE.line("Coordinates after profile refinement");
@@ -73,6 +76,7 @@ void hydroxyl_stage(Model& m, RunValues& v) {
   for (const auto& g : groups) {
     file_lines.push_back(shelx_atom_line(m.ATLAB[g.h], v.HSFAC, m.XF[g.h], HydrogenLine::hydroxyl));
     m.LSTFILE.line(coordinate_line(m.ATLAB[g.h], m.XF[g.h]));
+    record_final(m, g.h);
   }
   write_hydrogen_file(v.folder, file_lines);
 }

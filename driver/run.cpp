@@ -66,20 +66,17 @@ ReadResult read_input(Model& m, RunValues& v, RunFiles& files) {
   return check_group_bounds(files, m, v);
 }
 
-RunOutcome run_classic(const std::string& folder) {
-  Model m;
-  RunValues v;
-  RunFiles files;
-  v.folder = folder;
-  v.start_time = cpu_seconds();
-  INIT(m);
-  v.RAD = RAD_VALUE;
+namespace {
+
+// The run from the input stage on, with its files open and the listing not
+// yet started. Returns the exit status and the line for standard error.
+ClassicResult run_on(Model& m, RunValues& v, RunFiles& files, const std::string& folder) {
   std::string why;
-  if (!INPOUT(m, files, folder, why)) {
-    return {2, in_folder(folder, "KAPRINO.lst") + ": the listing file cannot be created: " + why};
+  if (!open_listing(m, files, folder, why)) {
+    return {2, in_folder(folder, "KAPRINO.lst") + ": the listing file cannot be created: " + why, {}};
   }
   try {
-    if (auto e = read_input(m, v, files)) return {2, describe(*e)};
+    if (auto e = read_input(m, v, files)) return {2, describe(*e), {}};
     if (m.GRPTYP == 1) {
       water_stage(m, v);
     } else {
@@ -87,19 +84,46 @@ RunOutcome run_classic(const std::string& folder) {
     }
     run_end(m, v);
   } catch (const RunStop&) {
-    return {1, "run stopped: see KAPRINO.lst"};
+    return {1, "run stopped: see KAPRINO.lst", {}};
   } catch (const DegenerateGeometry& d) {
     m.LSTFILE.line("Degenerate geometry in " + d.routine);
     m.LSTFILE.line("Check your data");
-    return {1, "run stopped: see KAPRINO.lst"};
+    return {1, "run stopped: see KAPRINO.lst", {}};
   } catch (const OutputError& e) {
-    return {2, in_folder(folder, e.file) + ": the hydrogen atom file " + e.reason};
+    return {2, in_folder(folder, e.file) + ": the hydrogen atom file " + e.reason, {}};
   }
-  return {0, ""};
+  return {0, "", {}};
+}
+
+ClassicResult run_with(RunFiles& files, const std::string& folder) {
+  Model m;
+  RunValues v;
+  v.folder = folder;
+  v.start_time = cpu_seconds();
+  INIT(m);
+  v.RAD = RAD_VALUE;
+  ClassicResult result = run_on(m, v, files, folder);
+  result.record = std::move(m.record);
+  return result;
+}
+
+}  // namespace
+
+ClassicResult run_classic(const std::string& folder) {
+  RunFiles files;
+  open_input_files(files, folder);
+  return run_with(files, folder);
+}
+
+ClassicResult run_classic(const RunInputTexts& inputs, const std::string& folder) {
+  RunFiles files;
+  files.STRFILE.open_text(inputs.structure, in_folder(folder, "lumox.input"));
+  files.CHGFILE.open_text(inputs.charges, in_folder(folder, "charges.input"));
+  return run_with(files, folder);
 }
 
 int run_kaprino(const std::string& folder) {
-  const RunOutcome outcome = run_classic(folder);
+  const ClassicResult outcome = run_classic(folder);
   if (!outcome.message.empty()) std::cerr << outcome.message << '\n';
   return outcome.status;
 }

@@ -6,6 +6,7 @@
 
 #include "io/input_error.hpp"
 #include "io/run_files.hpp"
+#include "model/run_record.hpp"
 #include "model/run_values.hpp"
 #include "model/structure_model.hpp"
 
@@ -21,14 +22,22 @@ ReadResult read_input(Model& m, RunValues& v, RunFiles& files);
 float cpu_seconds();
 
 // How a run ended: its exit status and the line it has for standard error
-// (empty after the normal end).
-struct RunOutcome {
+// (empty after the normal end), and what it recorded up to its end: the
+// positions, profiles and turns of the hydrogens, the hydrogen-bond table.
+struct ClassicResult {
   int status = 0;
   std::string message;
+  RunRecord record;
 };
 
-// The whole run in `folder`, writing nothing to standard error.
-RunOutcome run_classic(const std::string& folder);
+// The whole run on lumox.input and charges.input in `folder`, writing
+// nothing to standard error.
+ClassicResult run_classic(const std::string& folder);
+
+// The whole run on the two input files given as texts; the listing and
+// hatoms.out are written in `folder` as by a run on files there, and the
+// messages name the files as if they were read from it.
+ClassicResult run_classic(const RunInputTexts& inputs, const std::string& folder);
 
 // The whole run in `folder` (the working directory by default). Returns the exit status: 0 after
 // the normal end, 1 after a stop with a message in the listing (standard

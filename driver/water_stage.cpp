@@ -80,7 +80,10 @@ void water_stage(Model& m, RunValues& v) {
   m.LSTFILE.line("");
   m.LSTFILE.line("Coordinates from geometric environments");
   for (const auto& g : groups)
-    for (int k = 0; k < 2; ++k) m.LSTFILE.line(coordinate_line(g.HLAB[k], g.HF[k]));
+    for (int k = 0; k < 2; ++k) {
+      m.LSTFILE.line(coordinate_line(g.HLAB[k], g.HF[k]));
+      record_start(m, g.HLAB[k], g.HF[k]);
+    }
 
   m.LSTFILE.line("");
   m.LSTFILE.line("Coordinates after profile refinement");
@@ -88,6 +91,7 @@ void water_stage(Model& m, RunValues& v) {
   for (int h = v.NATOM - 2 * v.NGRP + 1; h <= v.NATOM; ++h) {
     file_lines.push_back(shelx_atom_line(m.ATLAB[h], v.HSFAC, m.XF[h], HydrogenLine::water));
     m.LSTFILE.line(coordinate_line(m.ATLAB[h], m.XF[h]));
+    record_final(m, h);
   }
   write_hydrogen_file(v.folder, file_lines);
 }

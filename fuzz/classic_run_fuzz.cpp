@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::remove_scratch_file("charges.input");
   }
   fuzz::remove_scratch_file("hatoms.out");
-  const RunOutcome outcome = run_classic(fuzz::scratch_folder());
+  const ClassicResult outcome = run_classic(fuzz::scratch_folder());
   // Each end has its status and says why it ended early.
   if (outcome.status < 0 || outcome.status > 2) fuzz::fail("exit status " + std::to_string(outcome.status));
   if ((outcome.status == 0) != outcome.message.empty()) fuzz::fail("status and message disagree: " + outcome.message);

@@ -22,8 +22,8 @@ PlacedHydrogen hydrogen_near(const Crystal& c, const CrystalAtom& o, const std::
   h.oxygen = o.label;
   h.kind = kind;
   const gemmi::Fractional d = c.cell.fractionalize(along * (0.9 / along.length()));
-  h.network.placed = h.seed.placed = true;
-  h.network.frac = h.seed.frac = gemmi::Fractional(o.frac.x + d.x, o.frac.y + d.y, o.frac.z + d.z);
+  h.network.placed = h.classic.placed = true;
+  h.network.frac = h.classic.frac = gemmi::Fractional(o.frac.x + d.x, o.frac.y + d.y, o.frac.z + d.z);
   return h;
 }
 

@@ -2,7 +2,8 @@
 // limits for each hydrogen atom of the final structure.
 #include "hbond/hbond_table.hpp"
 
-#include <cmath>  // for std::sqrt
+#include <algorithm>  // for std::min
+#include <cmath>      // for std::sqrt
 
 #include "geometry/cell.hpp"
 #include "geometry/operation_window.hpp"
@@ -85,8 +86,12 @@ void HDRB(Model& m, int NATOM, const std::vector<DonorPair>& HDLIST) {
                        fmt_f(g.dist[2], 6, 3) + blanks(3) +                                      //
                        fmt_f(g.ang[0], 7, 2) + blanks(1) + fmt_f(g.ang[1], 7, 2) + blanks(1) +   //
                        fmt_f(g.ang[2], 7, 2) + blanks(1));
-        m.LSTFILE.line(acceptor_lab + "at " + listing_operator_text(EQPDEC(M, V)));
+        const std::string operator_text = listing_operator_text(EQPDEC(M, V));
+        m.LSTFILE.line(acceptor_lab + "at " + operator_text);
         m.LSTFILE.line("");
+        const std::string op = trimmed(operator_text);
+        m.record.hbonds.push_back({trimmed(donor_lab), trimmed(h_lab), trimmed(acceptor_lab), g.dist[0], g.dist[1],
+                                   g.dist[2], g.ang[0], op.substr(std::min(op.size(), op.find_first_not_of(' ')))});
       };
       window.for_each(xf, test_image);
     }

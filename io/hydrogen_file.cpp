@@ -2,7 +2,6 @@
 #include "io/hydrogen_file.hpp"
 
 #include <cstdio>  // for std::rename, std::remove
-#include <cstdlib>  // for std::strtod
 #include <fstream>
 
 #include "io/run_files.hpp"
@@ -32,32 +31,6 @@ void write_hydrogen_file(const std::string& folder, const std::vector<std::strin
     std::remove(partial.c_str());
     throw OutputError{"hatoms.out", "cannot be replaced"};
   }
-}
-
-std::vector<HydrogenFileAtom> read_hydrogen_file(const std::string& path, HydrogenLine kind) {
-  std::ifstream in(path);
-  if (!in) throw OutputError{path, "cannot be opened"};
-  std::vector<HydrogenFileAtom> atoms;
-  // Columns: the label in 1-6, then x, y, z as F9.5 from column 11 (water:
-  // column 10).
-  const std::size_t first = kind == HydrogenLine::hydroxyl ? 10 : 9;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.find_first_not_of(" \r") == std::string::npos) continue;
-    HydrogenFileAtom a;
-    a.label = line.substr(0, 6);
-    while (!a.label.empty() && a.label.back() == ' ') a.label.pop_back();
-    double* v[3] = {&a.x, &a.y, &a.z};
-    for (std::size_t i = 0; i < 3; ++i) {
-      const std::size_t at = first + 9 * i;
-      const std::string field = at < line.size() ? line.substr(at, 9) : "";
-      char* end = nullptr;
-      *v[i] = std::strtod(field.c_str(), &end);
-      if (field.empty() || end == field.c_str()) throw OutputError{path, "has a line that cannot be read: " + line};
-    }
-    atoms.push_back(a);
-  }
-  return atoms;
 }
 
 }  // namespace kaprino

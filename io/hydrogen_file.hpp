@@ -26,16 +26,4 @@ struct OutputError {
 // Throws OutputError when it cannot.
 void write_hydrogen_file(const std::string& folder, const std::vector<std::string>& lines);
 
-// One line of a hydrogen atom file read back: the label and the fractional
-// coordinates.
-struct HydrogenFileAtom {
-  std::string label;
-  double x = 0, y = 0, z = 0;
-};
-
-// Reads the hydrogen atom file of a run (the water lines stand one column
-// further left than the hydroxyl lines). Throws OutputError naming the file
-// when a line cannot be read.
-std::vector<HydrogenFileAtom> read_hydrogen_file(const std::string& path, HydrogenLine kind);
-
 }  // namespace kaprino

@@ -172,14 +172,14 @@ std::string notes_html(const PlacedHydrogen& h) {
 // hydrogens of one oxygen make one row group.
 std::string hbond_table(const StructureResult& s) {
   const Method chosen = s.method;
-  const Method other = chosen == Method::network ? Method::seed : Method::network;
+  const Method other = chosen == Method::network ? Method::classic : Method::network;
   std::string out = "<div class=\"table-wrap\"><table class=\"hbonds\"><thead><tr>"
                     "<th rowspan=\"2\">Group</th><th rowspan=\"2\">H</th><th rowspan=\"2\">Method</th>"
                     "<th rowspan=\"2\">Acceptor</th><th rowspan=\"2\" class=\"num\">H\u00b7\u00b7\u00b7A (\u00c5)</th>"
                     "<th rowspan=\"2\" class=\"num\">D\u00b7\u00b7\u00b7A (\u00c5)</th>"
                     "<th rowspan=\"2\" class=\"num\">D\u2013H\u00b7\u00b7\u00b7A (\u00b0)</th>"
                     "<th rowspan=\"2\" class=\"num\">Methods apart (\u00b0)</th>"
-                    "<th colspan=\"2\" class=\"group-head\">Seed refinement</th><th rowspan=\"2\">Warnings</th></tr>"
+                    "<th colspan=\"2\" class=\"group-head\">Classic refinement</th><th rowspan=\"2\">Warnings</th></tr>"
                     "<tr><th class=\"num\">turn (\u00b0)</th><th class=\"num\">start to refined (\u00b0)</th></tr>"
                     "</thead>";
   for (std::size_t first = 0; first < s.hydrogens.size();) {
@@ -196,8 +196,8 @@ std::string hbond_table(const StructureResult& s) {
       out += cell("label", html_escape(h.label), 2);
       out += method_cells(h, chosen, true);
       out += cell("num", html_number(h.methods_angle, 1), 2);
-      out += cell("num", html_number(h.seed_turn, 1), 2);
-      out += cell("num", html_number(h.seed_start_angle, 1), 2);
+      out += cell("num", html_number(h.classic_turn, 1), 2);
+      out += cell("num", html_number(h.classic_start_angle, 1), 2);
       out += cell("warn", notes_html(h), 2);
       out += "</tr><tr class=\"other" + image + "\">" + method_cells(h, other, false) + "</tr>";
     }
@@ -208,7 +208,7 @@ std::string hbond_table(const StructureResult& s) {
   out += "<p class=\"footnote\">H\u00b7\u00b7\u00b7A and D\u00b7\u00b7\u00b7A in \u00c5ngstr\u00f6m, D\u2013H\u00b7\u00b7\u00b7A"
          " the angle at H, for the acceptor each method found best. Symmetry codes n_klm: operation n of the space"
          " group, then a translation of k\u22125, l\u22125, m\u22125 cells; none for an acceptor in the atom list"
-         " as it stands. Methods apart: angle at O between the two methods\u2019 O\u2013H bonds. Seed refinement:"
+         " as it stands. Methods apart: angle at O between the two methods\u2019 O\u2013H bonds. Classic refinement:"
          " the total turn its refinement applied and the angle at O between its starting and refined O\u2013H.</p>";
   return out;
 }
@@ -230,8 +230,8 @@ std::string profile_figure(const PlacedHydrogen& h, std::size_t index) {
   const std::string axes = turned_about(h.profiles);
   out += "<span class=\"detail\">";
   if (!axes.empty()) out += " \u00b7 rotation about " + axes;
-  out += " \u00b7 total turn " + html_number(h.seed_turn, 1) + "\u00b0</span></figcaption>";
-  if (h.profiles.empty()) return out + "<p>The seed refinement recorded no energy profile.</p></figure>";
+  out += " \u00b7 total turn " + html_number(h.classic_turn, 1) + "\u00b0</span></figcaption>";
+  if (h.profiles.empty()) return out + "<p>The classic refinement recorded no energy profile.</p></figure>";
   out += profile_plot_svg(h.profiles, "profile-" + std::to_string(index));
   const ProfileScale scale = profile_scale(h.profiles);
   auto tick = [](double v) { return html_number(v, v == std::round(v) ? 0 : 1); };
@@ -245,7 +245,7 @@ std::string profile_figure(const PlacedHydrogen& h, std::size_t index) {
 }
 
 std::string profile_section(const StructureResult& s) {
-  std::string out = "<section><h2>Energy profiles of the seed refinement</h2><p class=\"lead\">The energy of each"
+  std::string out = "<section><h2>Energy profiles of the classic refinement</h2><p class=\"lead\">The energy of each"
                     " hydrogen against its rotation about the bond named, relative to the profile\u2019s lowest"
                     " point, one curve per refinement pass (the last in dark blue). Dots mark the minima of the"
                     " fitted parabolas.</p><div class=\"plots\">";

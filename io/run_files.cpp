@@ -15,15 +15,23 @@ std::string in_folder(const std::string& folder, const std::string& name) {
 }
 
 bool INPOUT(Model& m, RunFiles& files, const std::string& folder, std::string& why) {
+  open_input_files(files, folder);
+  return open_listing(m, files, folder, why);
+}
+
+void open_input_files(RunFiles& files, const std::string& folder) {
   const std::string structure = in_folder(folder, "lumox.input");
   const std::string charges = in_folder(folder, "charges.input");
   files.STRFILE.open(structure, structure);
+  files.CHGFILE.open(charges, charges);
+}
+
+bool open_listing(Model& m, RunFiles& files, const std::string& folder, std::string& why) {
   errno = 0;
   if (!m.LSTFILE.open(in_folder(folder, "KAPRINO.lst"))) {
     why = errno != 0 ? std::strerror(errno) : "it cannot be opened for writing";
     return false;
   }
-  files.CHGFILE.open(charges, charges);
   start_listing(m.LSTFILE, files.CHGFILE);
   return true;
 }

@@ -10,6 +10,12 @@
 
 namespace kaprino {
 
+// The texts of lumox.input and charges.input, for a run fed from memory.
+struct RunInputTexts {
+  std::string structure;
+  std::string charges;
+};
+
 struct RunFiles {
   RecordFile STRFILE;  // lumox.input
   RecordFile CHGFILE;  // charges.input
@@ -22,6 +28,12 @@ std::string in_folder(const std::string& folder, const std::string& name);
 // Opens the three files in `folder` and starts the listing. False when the
 // listing cannot be created; `why` then says why.
 bool INPOUT(Model& m, RunFiles& files, const std::string& folder, std::string& why);
+
+// The two halves of INPOUT: the input files in `folder` opened, and the
+// listing created in `folder` and started (the input files already open,
+// from the folder or from memory).
+void open_input_files(RunFiles& files, const std::string& folder);
+bool open_listing(Model& m, RunFiles& files, const std::string& folder, std::string& why);
 
 // The listing header " Atomic charges calculated by VORELTIX", a line of
 // one blank, and the records of the charges file from the second on, each

@@ -91,14 +91,19 @@ void write_file_atomically(const std::string& path, const std::string& text) {
   }
 }
 
-void write_run_inputs(const std::string& folder, const RunInputs& in) {
+RunInputTexts run_input_texts(const RunInputs& in) {
   auto join = [](const std::vector<std::string>& records) {
     std::string text;
     for (const auto& r : records) text += r + "\n";
     return text;
   };
-  write_file_atomically(in_folder(folder, "lumox.input"), join(structure_file_records(in)));
-  write_file_atomically(in_folder(folder, "charges.input"), join(charges_file_records(in)));
+  return {join(structure_file_records(in)), join(charges_file_records(in))};
+}
+
+void write_run_inputs(const std::string& folder, const RunInputs& in) {
+  const RunInputTexts texts = run_input_texts(in);
+  write_file_atomically(in_folder(folder, "lumox.input"), texts.structure);
+  write_file_atomically(in_folder(folder, "charges.input"), texts.charges);
 }
 
 }  // namespace kaprino

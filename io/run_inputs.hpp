@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "io/run_files.hpp"  // for RunInputTexts
+
 namespace kaprino {
 
 struct RunAtom {
@@ -37,6 +39,10 @@ struct RunInputs {
 // The records of lumox.input and of charges.input, one string per record.
 std::vector<std::string> structure_file_records(const RunInputs& in);
 std::vector<std::string> charges_file_records(const RunInputs& in);
+
+// The two files as texts, one line per record: what write_run_inputs writes
+// and what a run fed from memory reads.
+RunInputTexts run_input_texts(const RunInputs& in);
 
 // Writes FOLDER/lumox.input and FOLDER/charges.input, each through a
 // temporary file renamed into place, so that a failure leaves no half-written

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "io/run_inputs.hpp"  // for write_file_atomically
+#include "kaprino/version.hpp"
 
 namespace kaprino {
 
@@ -28,11 +29,11 @@ json hydrogen_json(const PlacedHydrogen& h) {
           {"written", h.written},
           {"u_iso", h.u_iso},
           {"network", position_json(h.network)},
-          {"seed", position_json(h.seed)},
+          {"classic", position_json(h.classic)},
           {"methods_angle", h.methods_angle},
-          {"seed_turn", h.seed_turn},
-          {"seed_start_angle", h.seed_start_angle},
-          {"seed_start", h.seed.placed ? json{h.seed_start.x, h.seed_start.y, h.seed_start.z} : json(nullptr)},
+          {"classic_turn", h.classic_turn},
+          {"classic_start_angle", h.classic_start_angle},
+          {"classic_start", h.classic.placed ? json{h.classic_start.x, h.classic_start.y, h.classic_start.z} : json(nullptr)},
           {"warnings", h.warnings}};
 }
 
@@ -61,6 +62,8 @@ json summary_json(const std::vector<StructureResult>& results) {
   }
   const int total = static_cast<int>(results.size());
   return {{"program", "kaprino"},
+          {"version", kVersion},
+          {"schema", kSummarySchema},
           {"structures", structures},
           {"counts", {{"structures", total}, {"placed", total - failed}, {"failed", failed}}}};
 }

@@ -12,16 +12,16 @@
 namespace kaprino {
 
 // The document:
-//   {"program": "kaprino", "structures": [STRUCTURE...],
+//   {"program": "kaprino", "version": "1.2.0", "schema": 2, "structures": [STRUCTURE...],
 //    "counts": {"structures": N, "placed": N, "failed": N}}
 // STRUCTURE: {"name", "source", "status": "placed" | "failed", "error": text
-//   or null, "method": "network" | "seed" (the one written), "groups",
+//   or null, "method": "network" | "classic" (the one written), "groups",
 //   "warnings": [text], "outputs": [path], "hydrogens": [HYDROGEN]}
 // HYDROGEN: {"label", "oxygen", "kind": "hydroxyl" | "water", "written"
 //   (false for a symmetry image of another hydrogen of its group), "u_iso",
-//   "network": POSITION, "seed": POSITION, "methods_angle", "seed_turn",
-//   "seed_start_angle", "seed_start": [x, y, z] where the seed's refinement
-//   started (null when the seed did not place it), "warnings": [text]}
+//   "network": POSITION, "classic": POSITION, "methods_angle", "classic_turn",
+//   "classic_start_angle", "classic_start": [x, y, z] where the classic run's refinement
+//   started (null when the classic method did not place it), "warnings": [text]}
 // POSITION: null when the method did not place it, else {"fractional":
 //   [x, y, z], "hbond": null when no acceptor was found, else {"acceptor",
 //   "symmetry": "." or "n_klm", "d_h", "h_a", "d_a", "d_h_a"}}.

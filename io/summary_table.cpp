@@ -90,7 +90,7 @@ std::string summary_table(const StructureResult& s) {
   std::string out = printable(s.name) + ": " + std::to_string(s.groups) + (s.groups == 1 ? " group" : " groups") +
                     ", hydrogens by the " + method_name(s.method) + " method\n";
   out += layout(rows);
-  out += "Distances in A, angles in degrees; methods: angle at O between the network and seed O-H.\n";
+  out += "Distances in A, angles in degrees; methods: angle at O between the network and classic O-H.\n";
   for (const auto& w : s.warnings) out += "warning: " + printable(w) + "\n";
   return out;
 }

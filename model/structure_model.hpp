@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/listing.hpp"
+#include "model/run_record.hpp"
 #include "model/types.hpp"
 
 namespace kaprino {
@@ -66,6 +67,8 @@ struct Model {
   int GRPTYP = 0;  // 0 hydroxyl groups, 1 water molecules
 
   Listing LSTFILE;
+  // What the run hands back to its caller, kept beside the listing.
+  RunRecord record;
 
   // Makes atom-table rows 0..n exist (new rows blank, zero, unbonded).
   void ensure_rows(int n);

@@ -10,6 +10,9 @@ namespace kaprino {
 // The text cut or padded with blanks on the right to exactly n characters.
 std::string fixed(std::string_view s, std::size_t n);
 
+// The text without the blanks that pad it on the right.
+std::string trimmed(std::string_view s);
+
 // Upper-cases the letters a to z among the first n characters of text, in
 // place; every other character, and everything beyond n, is left alone.
 void MINUMA(int n, std::string& text);

@@ -14,20 +14,16 @@
 #include "chem/hydrogen_bond_search.hpp"
 #include "chem/symmetry_table.hpp"
 #include "crystal/file_error.hpp"
-#include "driver/run.hpp"
-#include "io/hydrogen_file.hpp"
-#include "io/label_map.hpp"
-#include "io/listing_reader.hpp"
 #include "io/merged_cif.hpp"
 #include "io/merged_res.hpp"
 #include "io/report_html.hpp"
 #include "io/run_files.hpp"  // for in_folder
-#include "io/run_inputs.hpp"
 #include "io/summary_json.hpp"
+#include "io/run_inputs.hpp"  // for make_folder
 #include "network/network_placement.hpp"
+#include "pipeline/classic_method.hpp"
 #include "pipeline/hydrogen_names.hpp"
 #include "pipeline/prep.hpp"
-#include "pipeline/run_labels.hpp"
 
 namespace kaprino {
 
@@ -41,59 +37,6 @@ bool is_shelx(const std::string& path) {
   return ext == ".res" || ext == ".ins";
 }
 
-// What the classic run of one kind gave for one group.
-struct SeedGroup {
-  std::vector<gemmi::Fractional> refined, start;  // in the crystal's own frame
-  std::vector<const HydrogenRefinement*> refinement;
-};
-
-struct SeedRun {
-  ListingSummary listing;
-  std::vector<HydrogenFileAtom> atoms;  // hatoms.out, in the written frame
-};
-
-// Runs the classic program of one kind of group in `folder`: writes the
-// inputs (with `extra` atoms added), runs it, reads hatoms.out and the
-// listing. Returns the run's message when it did not end normally.
-std::string classic_run(const PrepResult& prep, GroupKind kind, const std::string& folder,
-                        const std::vector<RunAtom>& extra, const std::vector<std::pair<std::string, std::string>>& map,
-                        SeedRun& out) {
-  RunInputs in = prep.run_inputs(kind);
-  in.atoms.insert(in.atoms.end(), extra.begin(), extra.end());
-  make_folder(folder);
-  write_run_inputs(folder, in);
-  write_file_atomically(in_folder(folder, "labels.map"), label_map_text(map));
-  const RunOutcome outcome = run_classic(folder);
-  if (outcome.status != 0) return outcome.message.empty() ? "the run ended with status " + std::to_string(outcome.status)
-                                                          : outcome.message;
-  out.atoms = read_hydrogen_file(in_folder(folder, "hatoms.out"),
-                                 kind == GroupKind::water ? HydrogenLine::water : HydrogenLine::hydroxyl);
-  out.listing = read_listing(in_folder(folder, "KAPRINO.lst"));
-  return "";
-}
-
-// The hydrogens a run placed for the group whose oxygen has `run_label`,
-// moved back from the image the oxygen was written at to its own site.
-SeedGroup seed_group(const PrepResult& prep, const SymmetryTable& sym, const SeedRun& run, int oxygen, bool water) {
-  SeedGroup g;
-  const SiteImage back = sym.inverse(prep.written[static_cast<std::size_t>(oxygen)]);
-  for (const std::string& label : run_hydrogen_labels(prep.run_label[static_cast<std::size_t>(oxygen)], water)) {
-    std::string trimmed = label;
-    while (!trimmed.empty() && trimmed.back() == ' ') trimmed.pop_back();
-    auto a = std::find_if(run.atoms.begin(), run.atoms.end(),
-                          [&](const HydrogenFileAtom& x) { return x.label == trimmed; });
-    if (a == run.atoms.end()) return SeedGroup{};
-    g.refined.push_back(sym.apply(back, gemmi::Fractional(a->x, a->y, a->z)));
-    const HydrogenRefinement* r = nullptr;
-    for (const auto& h : run.listing.hydrogens)
-      if (h.label == trimmed) r = &h;
-    g.refinement.push_back(r);
-    g.start.push_back(r && r->has_start ? sym.apply(back, gemmi::Fractional(r->start[0], r->start[1], r->start[2]))
-                                        : g.refined.back());
-  }
-  return g;
-}
-
 MethodPosition method_position(const Crystal& c, int oxygen, const gemmi::Fractional& h) {
   MethodPosition p;
   p.placed = true;
@@ -102,16 +45,21 @@ MethodPosition method_position(const Crystal& c, int oxygen, const gemmi::Fracti
   return p;
 }
 
-// The bond a refinement turned about, "C3    -O1    " as the run's listing
-// prints it (two six-column labels), in the structure's own labels: "C3-O1".
-std::string axis_in_labels(const std::string& axis, const std::map<std::string, std::string>& labels) {
-  if (axis.size() < 8 || axis[6] != '-') return axis;
-  const auto own = [&](std::string run) {
-    run.erase(run.find_last_not_of(' ') + 1);
+// A refinement pass's profile for the report, its axis in the structure's
+// own labels ("C3-O1").
+ProfileCurve profile_curve(const ClassicProfile& p, const std::map<std::string, std::string>& labels) {
+  const auto own = [&](const std::string& run) {
     const auto it = labels.find(run);
     return it == labels.end() ? run : it->second;
   };
-  return own(axis.substr(0, 6)) + "-" + own(axis.substr(7));
+  ProfileCurve curve;
+  curve.axis = own(p.axis_from) + "-" + own(p.axis_to);
+  curve.angle.assign(p.angle.begin(), p.angle.end());
+  curve.energy.assign(p.energy.begin(), p.energy.end());
+  curve.has_minimum = p.has_minimum;
+  curve.xm = p.Xm;
+  curve.ym = p.Ym;
+  return curve;
 }
 
 }  // namespace
@@ -169,53 +117,9 @@ StructureResult place_structure(const std::string& input, const std::string& nam
     make_folder(dir);
     const SymmetryTable sym(c);
 
-    std::vector<std::pair<std::string, std::string>> map;
-    std::set<std::string> run_labels;
-    for (std::size_t i = 0; i < c.atoms.size(); ++i)
-      if (prep.kept[i]) {
-        map.emplace_back(prep.run_label[i], c.atoms[i].label);
-        run_labels.insert(prep.run_label[i]);
-      }
-
-    // The seed method: the hydroxyl run, then the water run with the
-    // hydroxyl hydrogens in its structure.
-    std::vector<SeedGroup> seeds(prep.groups.size());
-    SeedRun hydroxyl_run, water_run;
-    std::vector<RunAtom> hydroxyl_h;
-    if (prep.count(GroupKind::hydroxyl) > 0) {
-      const std::string why =
-          classic_run(prep, GroupKind::hydroxyl, in_folder(dir, "hydroxyl"), {}, map, hydroxyl_run);
-      if (!why.empty()) result.warnings.push_back("hydroxyl run: " + why + " (" + in_folder(dir, "hydroxyl") + ")");
-      std::set<std::string> water_h;
-      for (const PreparedGroup& g : prep.groups)
-        if (g.group.kind == GroupKind::water)
-          for (const auto& l : run_hydrogen_labels(prep.run_label[static_cast<std::size_t>(g.group.oxygen)], true))
-            water_h.insert(l);
-      int next = 1;
-      for (std::size_t k = 0; k < prep.groups.size(); ++k) {
-        const PreparedGroup& g = prep.groups[k];
-        if (g.group.kind != GroupKind::hydroxyl || !why.empty()) continue;
-        seeds[k] = seed_group(prep, sym, hydroxyl_run, g.group.oxygen, false);
-        const std::string label = run_hydrogen_labels(prep.run_label[static_cast<std::size_t>(g.group.oxygen)], false)[0];
-        for (const auto& a : hydroxyl_run.atoms) {
-          if (a.label + std::string(label.size() - std::min(label.size(), a.label.size()), ' ') != label) continue;
-          // Labels in the water run's free-format charges file take no blank.
-          std::string h;
-          do h = "H" + std::to_string(next++);
-          while (run_labels.count(h) || water_h.count(h));
-          hydroxyl_h.push_back(RunAtom{h, a.x, a.y, a.z, g.h_charge});
-          map.emplace_back(h, "(hydrogen of " + c.atoms[static_cast<std::size_t>(g.group.oxygen)].label + ")");
-        }
-      }
-    }
-    if (prep.count(GroupKind::water) > 0) {
-      const std::string why = classic_run(prep, GroupKind::water, in_folder(dir, "water"), hydroxyl_h, map, water_run);
-      if (!why.empty()) result.warnings.push_back("water run: " + why + " (" + in_folder(dir, "water") + ")");
-      else
-        for (std::size_t k = 0; k < prep.groups.size(); ++k)
-          if (prep.groups[k].group.kind == GroupKind::water)
-            seeds[k] = seed_group(prep, sym, water_run, prep.groups[k].group.oxygen, true);
-    }
+    // The classic method: the hydroxyl run, then the water run.
+    const ClassicPlacement classic = place_by_classic_runs(prep, sym, dir);
+    result.warnings.insert(result.warnings.end(), classic.warnings.begin(), classic.warnings.end());
 
     // The network method.
     std::vector<Group> groups;
@@ -238,32 +142,31 @@ StructureResult place_structure(const std::string& input, const std::string& nam
     std::vector<std::string> existing;
     for (const auto& a : c.atoms) existing.push_back(a.label);
     const auto names = hydrogen_names(named, existing);
-    // The runs' labels of the structure's atoms, for the bonds the profiles
-    // turn about; a water's hydrogens are added per group below.
-    std::map<std::string, std::string> own_labels(map.begin(), map.end());
     for (std::size_t k = 0; k < prep.groups.size(); ++k) {
       const PreparedGroup& g = prep.groups[k];
       const int o = g.group.oxygen;
       const auto& oxygen = c.atoms[static_cast<std::size_t>(o)];
       const gemmi::Fractional& of = oxygen.frac;
-      const SeedGroup& seed = seeds[k];
-      const bool seed_ok = !seed.refined.empty();
+      const ClassicGroup& run = classic.groups[k];
+      const bool classic_ok = run.placed();
       const bool net_ok = network_ok && k < network.groups.size() && !network.groups[k].hydrogens.empty();
       const std::size_t n = names[k].size();
-      // Pair the seed's hydrogens with the network's by the closer match.
-      std::vector<std::size_t> seed_index(n);
-      for (std::size_t j = 0; j < n; ++j) seed_index[j] = j;
-      if (n == 2 && seed_ok && net_ok) {
+      // Pair the classic run's hydrogens with the network's by the closer match.
+      std::vector<std::size_t> classic_index(n);
+      for (std::size_t j = 0; j < n; ++j) classic_index[j] = j;
+      if (n == 2 && classic_ok && net_ok) {
         const auto& nh = network.groups[k].hydrogens;
-        const double straight = angle_at(c.cell, of, nh[0].frac, seed.refined[0]) + angle_at(c.cell, of, nh[1].frac, seed.refined[1]);
-        const double crossed = angle_at(c.cell, of, nh[0].frac, seed.refined[1]) + angle_at(c.cell, of, nh[1].frac, seed.refined[0]);
-        if (crossed < straight) seed_index = {1, 0};
+        const double straight = angle_at(c.cell, of, nh[0].frac, run.refined[0]) + angle_at(c.cell, of, nh[1].frac, run.refined[1]);
+        const double crossed = angle_at(c.cell, of, nh[0].frac, run.refined[1]) + angle_at(c.cell, of, nh[1].frac, run.refined[0]);
+        if (crossed < straight) classic_index = {1, 0};
       }
-      std::map<std::string, std::string> group_labels = own_labels;
-      if (g.group.kind == GroupKind::water && seed_ok) {
-        const auto run_h = run_hydrogen_labels(prep.run_label[static_cast<std::size_t>(o)], true);
+      // The runs' labels of the structure's atoms, for the bonds the
+      // profiles turn about, with this water's own hydrogens.
+      std::map<std::string, std::string> group_labels = classic.user_labels;
+      if (g.group.kind == GroupKind::water && classic_ok) {
+        const auto run_h = group_run_hydrogens(prep, o, true);
         for (std::size_t j = 0; j < n; ++j)
-          if (seed_index[j] < run_h.size()) group_labels[run_h[seed_index[j]]] = names[k][j];
+          if (classic_index[j] < run_h.size()) group_labels[run_h[classic_index[j]]] = names[k][j];
       }
       for (std::size_t j = 0; j < n; ++j) {
         PlacedHydrogen h;
@@ -274,22 +177,20 @@ StructureResult place_structure(const std::string& input, const std::string& nam
         if (net_ok && j < network.groups[k].hydrogens.size()) {
           const auto& nh = network.groups[k].hydrogens[j];
           h.network = method_position(c, o, nh.frac);
-          h.written = nh.written || options.method == Method::seed;
+          h.written = nh.written || options.method == Method::classic;
           if (!network.groups[k].site_symmetric)
             h.warnings.push_back("no orientation keeps the site symmetry of " + oxygen.label + ": disordered");
         }
-        if (seed_ok) {
-          const std::size_t s = seed_index[j];
-          h.seed = method_position(c, o, seed.refined[s]);
-          h.seed_start = seed.start[s];
-          h.seed_start_angle = angle_at(c.cell, of, seed.start[s], seed.refined[s]);
-          if (seed.refinement[s]) {
-            h.seed_turn = seed.refinement[s]->total_turn;
-            h.profiles = seed.refinement[s]->profiles;
-            for (ProfileCurve& p : h.profiles) p.axis = axis_in_labels(p.axis, group_labels);
-          }
+        if (classic_ok) {
+          const std::size_t s = classic_index[j];
+          h.classic = method_position(c, o, run.refined[s]);
+          h.classic_start = run.start[s];
+          h.classic_start_angle = angle_at(c.cell, of, run.start[s], run.refined[s]);
+          const ClassicHydrogen& refinement = run.refinement[s];
+          for (const float turn : refinement.turns) h.classic_turn += turn;
+          for (const ClassicProfile& p : refinement.profiles) h.profiles.push_back(profile_curve(p, group_labels));
         }
-        if (h.network.placed && h.seed.placed) h.methods_angle = angle_at(c.cell, of, h.network.frac, h.seed.frac);
+        if (h.network.placed && h.classic.placed) h.methods_angle = angle_at(c.cell, of, h.network.frac, h.classic.frac);
         if (!h.position(options.method).placed) h.warnings.push_back("not placed by the chosen method");
         result.hydrogens.push_back(std::move(h));
       }

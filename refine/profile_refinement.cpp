@@ -8,6 +8,7 @@
 #include "hbond/hbond_parameters.hpp"
 #include "model/fortran_format.hpp"
 #include "model/run_stop.hpp"
+#include "model/text.hpp"  // for trimmed
 
 namespace kaprino {
 
@@ -61,6 +62,22 @@ void write_minimum(Listing& lst, int step, const ParabolaFit& fit) {
   } else {
     lst.line("Xm=" + fmt_f(fit.Xm, 8, 2) + blanks(3) + "Ym=" + fmt_f(fit.Ym, 8, 2));
   }
+}
+
+// The first profile of a pass and its fitted minimum, for the run's caller.
+ClassicProfile recorded_profile(const ProfileTables& prof, const std::string& axis1, const std::string& axis2,
+                                const ParabolaFit& fit) {
+  ClassicProfile p;
+  p.axis_from = trimmed(axis1);
+  p.axis_to = trimmed(axis2);
+  for (int k = 1; k <= prof.NPROF; ++k) {
+    p.angle.push_back(prof.PROFX[static_cast<std::size_t>(k)]);
+    p.energy.push_back(prof.PROFY[static_cast<std::size_t>(k)]);
+  }
+  p.has_minimum = !fit.singular;
+  p.Xm = fit.Xm;
+  p.Ym = fit.Ym;
+  return p;
 }
 
 }  // namespace
@@ -149,6 +166,8 @@ void ENRPRF(Model& m, int ISPEC, char LATSYM, float RAD, int NATOM, float HBFAC,
     for (float& x : triple.XP) x = x + kFitShift;
     const ParabolaFit fit = MINPAR(lst, triple);
     write_minimum(lst, step, fit);
+    ClassicHydrogen& record = m.record.hydrogen(m.ATLAB[ih]);
+    if (step == 0) record.profiles.push_back(recorded_profile(scan.profile, m.ATLAB[kb], m.ATLAB[io], fit));
 
     const float theta = (fit.Xm / RAD) * kDamping;
     std::array<Vec3, 3> turned{};
@@ -163,6 +182,7 @@ void ENRPRF(Model& m, int ISPEC, char LATSYM, float RAD, int NATOM, float HBFAC,
 
     m.XO[ih] = turned[2];
     m.XF[ih] = xf;
+    record.turns.push_back(turn);
 
     lst.line("");
     lst.line("Hydrogen bonding parameters with the refined H coordinates");

@@ -1,6 +1,6 @@
 // The hydrogen atom file read back: both column rules, on the checked
 // outputs of the bundled real structures.
-#include "io/hydrogen_file.hpp"
+#include "tests/support/hydrogen_file_reader.hpp"
 
 #include <gtest/gtest.h>
 

@@ -63,8 +63,8 @@ PlacedHydrogen hydrogen(const Crystal& c, const std::string& label, const std::s
       h.network.frac = gemmi::Fractional(a.frac.x + d.x, a.frac.y + d.y, a.frac.z + d.z);
     }
   // The other method's position, which the writer must not take.
-  h.seed.placed = true;
-  h.seed.frac = gemmi::Fractional(0.9, 0.9, 0.9);
+  h.classic.placed = true;
+  h.classic.frac = gemmi::Fractional(0.9, 0.9, 0.9);
   return h;
 }
 
@@ -185,18 +185,18 @@ TEST_F(MergedCif, WaterInSecondBlockOfTwo) {
   }
   const Crystal crystal = read_cif(fixture("cod_1000002_sr_acid_oxalate.cif"));
   StructureResult result;
-  result.method = Method::seed;
+  result.method = Method::classic;
   PlacedHydrogen a = hydrogen(crystal, "H3A", "Ow3", "water", gemmi::Position(0.6, 0.7, 0.2));
   PlacedHydrogen b = hydrogen(crystal, "H3B", "Ow3", "water", gemmi::Position(-0.7, 0.6, 0.1));
-  for (PlacedHydrogen* h : {&a, &b}) std::swap(h->seed, h->network);  // the seed method's positions are written
-  a.seed.hbond = bond("O4", "3_666", 0.98, 1.80, 2.75, 170.0);
+  for (PlacedHydrogen* h : {&a, &b}) std::swap(h->classic, h->network);  // the classic method's positions are written
+  a.classic.hbond = bond("O4", "3_666", 0.98, 1.80, 2.75, 170.0);
   a.u_iso = b.u_iso = 0.05;
   PlacedHydrogen image = a;  // a symmetry image: not written
   image.label = "H3C";
   image.written = false;
-  PlacedHydrogen unplaced = b;  // not placed by the seed method
+  PlacedHydrogen unplaced = b;  // not placed by the classic method
   unplaced.label = "H3D";
-  unplaced.seed.placed = false;
+  unplaced.classic.placed = false;
   result.hydrogens = {a, b, image, unplaced};
   write_merged_cif(both, "1000002", crystal, result, out("both-h.cif"));
 
@@ -220,7 +220,7 @@ TEST_F(MergedCif, WaterInSecondBlockOfTwo) {
   std::vector<std::string> labels = column(in.blocks[1], "_atom_site_label");
   labels.insert(labels.begin() + 4, {"H3A", "H3B"});
   EXPECT_EQ(column(s, "_atom_site_label"), labels);
-  EXPECT_NEAR(cif::as_number(site_value(s, "H3B", "fract_x")), b.seed.frac.x, 5e-6);
+  EXPECT_NEAR(cif::as_number(site_value(s, "H3B", "fract_x")), b.classic.frac.x, 5e-6);
   EXPECT_EQ(site_value(s, "H3A", "u_iso_or_equiv"), "0.0500");
   EXPECT_EQ(site_value(s, "H3A", "thermal_displace_type"), "Uiso");
   EXPECT_EQ(site_value(s, "H3A", "calc_flag"), "calc");

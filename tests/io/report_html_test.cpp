@@ -90,11 +90,11 @@ TEST(ReportHtml, LabelsFromTheFileAreEscaped) {
 // marked; acceptors carry their symmetry codes; a missing acceptor says so.
 TEST(ReportHtml, TableShowsBothMethodsWrittenFirst) {
   StructureResult s = made_up_placement();
-  for (Method written : {Method::network, Method::seed}) {
+  for (Method written : {Method::network, Method::classic}) {
     s.method = written;
     const std::string html = report_html(s);
     const std::string first = method_name(written);
-    const std::string second = method_name(written == Method::network ? Method::seed : Method::network);
+    const std::string second = method_name(written == Method::network ? Method::classic : Method::network);
     EXPECT_EQ(count_of(html, "<td class=\"method-cell\">" + first + "<span class=\"badge\">written</span></td>"), 3u);
     EXPECT_EQ(count_of(html, "<td class=\"method-cell\">" + second + "</td>"), 3u);
     EXPECT_EQ(count_of(html, "<tbody>"), 2u);  // O1' and O3

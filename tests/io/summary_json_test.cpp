@@ -27,7 +27,8 @@ std::set<std::string> keys_of(const json& object) {
 
 TEST(SummaryJson, DocumentedKeysAndValues) {
   const json doc = summary_json({made_up_placement(), made_up_failure()});
-  EXPECT_EQ(keys_of(doc), (std::set<std::string>{"program", "structures", "counts"}));
+  EXPECT_EQ(keys_of(doc), (std::set<std::string>{"program", "version", "schema", "structures", "counts"}));
+  EXPECT_EQ(doc["schema"], 2);
   EXPECT_EQ(doc["counts"], (json{{"structures", 2}, {"placed", 1}, {"failed", 1}}));
   ASSERT_EQ(doc["structures"].size(), 2u);
 
@@ -42,22 +43,22 @@ TEST(SummaryJson, DocumentedKeysAndValues) {
   ASSERT_EQ(s["hydrogens"].size(), 3u);
 
   const json& h = s["hydrogens"][0];
-  EXPECT_EQ(keys_of(h), (std::set<std::string>{"label", "oxygen", "kind", "written", "u_iso", "network", "seed",
-                                               "methods_angle", "seed_turn", "seed_start_angle", "seed_start",
+  EXPECT_EQ(keys_of(h), (std::set<std::string>{"label", "oxygen", "kind", "written", "u_iso", "network", "classic",
+                                               "methods_angle", "classic_turn", "classic_start_angle", "classic_start",
                                                "warnings"}));
   EXPECT_EQ(h["label"], "H1'<&>\"");  // labels as in the file: JSON escapes what it must
   EXPECT_EQ(h["kind"], "hydroxyl");
   EXPECT_EQ(h["written"], true);
   EXPECT_DOUBLE_EQ(h["methods_angle"].get<double>(), 9.8);
-  EXPECT_DOUBLE_EQ(h["seed_turn"].get<double>(), -31.0);
-  EXPECT_DOUBLE_EQ(h["seed_start_angle"].get<double>(), 31.0);
-  EXPECT_EQ(h["seed_start"], (json{0.14, 0.55, 0.89}));
+  EXPECT_DOUBLE_EQ(h["classic_turn"].get<double>(), -31.0);
+  EXPECT_DOUBLE_EQ(h["classic_start_angle"].get<double>(), 31.0);
+  EXPECT_EQ(h["classic_start"], (json{0.14, 0.55, 0.89}));
   EXPECT_EQ(keys_of(h["network"]), (std::set<std::string>{"fractional", "hbond"}));
   EXPECT_EQ(h["network"]["fractional"], (json{0.1234, 0.5678, 0.9012}));
   EXPECT_EQ(h["network"]["hbond"],
             (json{{"acceptor", "O2"}, {"symmetry", "2_565"}, {"d_h", 0.97}, {"h_a", 1.792}, {"d_a", 2.705},
                   {"d_h_a", 156.4}}));
-  EXPECT_EQ(h["seed"]["hbond"]["symmetry"], ".");
+  EXPECT_EQ(h["classic"]["hbond"]["symmetry"], ".");
 
   const json& failed = doc["structures"][1];
   EXPECT_EQ(failed["status"], "failed");
@@ -69,14 +70,14 @@ TEST(SummaryJson, DocumentedKeysAndValues) {
 // numbers that are not finite.
 TEST(SummaryJson, NullsWhereAMethodGaveNothing) {
   StructureResult s = made_up_placement();
-  s.hydrogens[0].seed.placed = false;
+  s.hydrogens[0].classic.placed = false;
   s.hydrogens[1].methods_angle = NAN;
   const json doc = json::parse(summary_json({s}).dump());
   const json& hs = doc["structures"][0]["hydrogens"];
-  EXPECT_TRUE(hs[0]["seed"].is_null());
-  EXPECT_TRUE(hs[0]["seed_start"].is_null());
+  EXPECT_TRUE(hs[0]["classic"].is_null());
+  EXPECT_TRUE(hs[0]["classic_start"].is_null());
   EXPECT_TRUE(hs[2]["network"]["hbond"].is_null());       // H3B: no acceptor
-  EXPECT_EQ(hs[2]["seed"]["hbond"]["acceptor"], "O2");
+  EXPECT_EQ(hs[2]["classic"]["hbond"]["acceptor"], "O2");
   EXPECT_TRUE(hs[1]["methods_angle"].is_null());
 }
 

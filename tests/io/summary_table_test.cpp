@@ -22,13 +22,13 @@ TEST(SummaryTable, AlignedColumnsOfTheWrittenMethod) {
             "O1'  H1'  O2 2_565       1.792  2.705    156.4      9.8\n"
             "O3   H3A  O1'<&>\" 1_554  1.990  2.905    156.4      4.3\n"
             "O3   H3B  (none)             -      -        -     41.0  symmetry image, not written; 1 warning\n"
-            "Distances in A, angles in degrees; methods: angle at O between the network and seed O-H.\n"
+            "Distances in A, angles in degrees; methods: angle at O between the network and classic O-H.\n"
             "warning: O3 lies 2.41 A from O3 (2_655): closer than any hydrogen bond\n");
 
-  s.method = Method::seed;
-  const std::string seed = summary_table(s);
-  EXPECT_NE(seed.find("O1'  H1'  O2             1.811  2.705    151.2      9.8\n"), std::string::npos) << seed;
-  EXPECT_NE(seed.find("O3   H3B  O2 3_666       2.350  3.100    133.0     41.0"), std::string::npos) << seed;
+  s.method = Method::classic;
+  const std::string classic = summary_table(s);
+  EXPECT_NE(classic.find("O1'  H1'  O2             1.811  2.705    151.2      9.8\n"), std::string::npos) << classic;
+  EXPECT_NE(classic.find("O3   H3B  O2 3_666       2.350  3.100    133.0     41.0"), std::string::npos) << classic;
 }
 
 TEST(SummaryTable, OneLineForAFailedOrEmptyStructure) {

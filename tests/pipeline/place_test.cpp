@@ -1,4 +1,4 @@
-// kaprino place on real structures: the merged files read back, the seed's
+// kaprino place on real structures: the merged files read back, the classic run's
 // hydrogens equal to the classic runs' hatoms.out, a batch that goes on
 // past a broken input.
 #include "pipeline/place.hpp"
@@ -17,7 +17,7 @@
 #include <gemmi/cif.hpp>
 #include <gemmi/symmetry.hpp>
 
-#include "io/hydrogen_file.hpp"
+#include "tests/support/hydrogen_file_reader.hpp"
 #include "io/shelx_reader.hpp"
 
 namespace kaprino {
@@ -82,7 +82,7 @@ TEST(Place, OxalateMergedCifAndTheClassicRuns) {
   EXPECT_EQ(r.hydrogens[1].label, "Hw3A");
   EXPECT_EQ(r.hydrogens[2].label, "Hw3B");
 
-  // The seed's hydrogens are the classic runs' hatoms.out lines, moved back
+  // The classic method's hydrogens are the runs' hatoms.out lines, moved back
   // to the site of their oxygen: images of each other.
   const fs::path dir = t.path / "sroxalate-without-h";
   const auto oh = read_hydrogen_file((dir / "hydroxyl" / "hatoms.out").string(), HydrogenLine::hydroxyl);
@@ -93,8 +93,8 @@ TEST(Place, OxalateMergedCifAndTheClassicRuns) {
   c.operations = gemmi::symops_from_hall("-P 2yn").all_ops_sorted();
   const HydrogenFileAtom* run_h[3] = {&oh[0], &w[0], &w[1]};
   for (std::size_t i = 0; i < 3; ++i) {
-    ASSERT_TRUE(r.hydrogens[i].seed.placed);
-    EXPECT_LT(image_distance(c, r.hydrogens[i].seed.frac, gemmi::Fractional(run_h[i]->x, run_h[i]->y, run_h[i]->z)),
+    ASSERT_TRUE(r.hydrogens[i].classic.placed);
+    EXPECT_LT(image_distance(c, r.hydrogens[i].classic.frac, gemmi::Fractional(run_h[i]->x, run_h[i]->y, run_h[i]->z)),
               2e-5)
         << r.hydrogens[i].label;
   }
