@@ -1,7 +1,7 @@
 // The classic run: the structure and charges files of a folder in, the
 // listing and the hydrogen atom file out.
 #include "app/commands.hpp"
-#include "driver/run.hpp"
+#include "classic/driver/run.hpp"
 
 namespace kaprino {
 

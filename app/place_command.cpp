@@ -7,8 +7,8 @@
 
 #include "app/commands.hpp"
 #include "crystal/file_error.hpp"
-#include "io/run_files.hpp"  // for in_folder
-#include "io/summary_table.hpp"
+#include "classic/files/run_files.hpp"  // for in_folder
+#include "report/summary_table.hpp"
 #include "pipeline/place.hpp"
 
 namespace kaprino {

@@ -11,7 +11,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "geometry/symmetry.hpp"  // for DECEQP, the decoding the program itself uses
+#include "classic/geometry/symmetry.hpp"  // for DECEQP, the decoding the program itself uses
 
 namespace kaprino::bench {
 

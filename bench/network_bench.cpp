@@ -19,7 +19,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "io/cif_reader.hpp"
+#include "formats/cif_reader.hpp"
 #include "network/network_placement.hpp"
 
 namespace {

@@ -19,7 +19,7 @@
 #include <gemmi/to_cif.hpp>  // for write_cif_to_stream
 #include <nlohmann/json.hpp>
 
-#include "io/cif_reader.hpp"
+#include "formats/cif_reader.hpp"
 #include "network/network_placement.hpp"
 
 namespace {

@@ -26,8 +26,8 @@
 
 #include "bench/classic_input.hpp"
 #include "bench/random_structure.hpp"
-#include "driver/run.hpp"
-#include "geometry/search_mode.hpp"
+#include "classic/driver/run.hpp"
+#include "classic/geometry/search_mode.hpp"
 
 namespace fs = std::filesystem;
 using kaprino::SearchMode;

@@ -12,7 +12,7 @@
 #include "chem/connectivity.hpp"
 #include "chem/disorder.hpp"
 #include "chem/molecules.hpp"
-#include "chem/symmetry_table.hpp"
+#include "crystal/symmetry_table.hpp"
 #include "crystal/crystal.hpp"
 
 namespace kaprino {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "chem/symmetry_table.hpp"
+#include "crystal/symmetry_table.hpp"
 #include "crystal/crystal.hpp"
 
 namespace kaprino {

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "chem/site_image.hpp"
+#include "crystal/site_image.hpp"
 
 namespace kaprino {
 

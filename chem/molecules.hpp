@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "chem/connectivity.hpp"
-#include "chem/site_image.hpp"
-#include "chem/symmetry_table.hpp"
+#include "crystal/site_image.hpp"
+#include "crystal/symmetry_table.hpp"
 
 namespace kaprino {
 

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "fuzz/fuzz_files.hpp"
-#include "io/charges_file.hpp"
-#include "io/structure_file.hpp"
-#include "model/run_stop.hpp"
+#include "classic/files/charges_file.hpp"
+#include "classic/files/lumox_file.hpp"
+#include "classic/model/run_stop.hpp"
 
 namespace kaprino {
 namespace {

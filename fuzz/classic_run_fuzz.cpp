@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "driver/run.hpp"
+#include "classic/driver/run.hpp"
 #include "fuzz/fuzz_files.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -7,10 +7,10 @@
 
 #include "crystal/file_error.hpp"
 #include "fuzz/fuzz_files.hpp"
-#include "io/cif_reader.hpp"
-#include "io/merged_cif.hpp"
-#include "io/merged_res.hpp"
-#include "io/shelx_reader.hpp"
+#include "formats/cif_reader.hpp"
+#include "formats/merged_cif.hpp"
+#include "formats/merged_res.hpp"
+#include "formats/shelx_reader.hpp"
 
 namespace kaprino {
 namespace {

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "crystal/file_error.hpp"
-#include "driver/run.hpp"
+#include "classic/driver/run.hpp"
 #include "fuzz/fuzz_files.hpp"
-#include "model/run_stop.hpp"
+#include "classic/model/run_stop.hpp"
 #include "pipeline/prep.hpp"
 
 namespace kaprino::fuzz {

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "fuzz/fuzz_files.hpp"
-#include "geometry/symmetry.hpp"
-#include "io/structure_file.hpp"
+#include "classic/geometry/symmetry.hpp"
+#include "classic/files/lumox_file.hpp"
 
 namespace kaprino {
 namespace {

@@ -7,7 +7,7 @@
 #include <gemmi/math.hpp>      // for Mat33, Vec3, Transform
 #include <gemmi/unitcell.hpp>  // for Position, Fractional
 
-#include "chem/site_image.hpp"  // for LatticeShift
+#include "crystal/site_image.hpp"  // for LatticeShift
 #include "crystal/crystal.hpp"
 
 namespace kaprino {

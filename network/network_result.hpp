@@ -7,7 +7,7 @@
 #include <gemmi/unitcell.hpp>  // for Fractional, Position
 
 #include "chem/group.hpp"
-#include "chem/site_image.hpp"
+#include "crystal/site_image.hpp"
 
 namespace kaprino {
 

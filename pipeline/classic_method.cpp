@@ -3,13 +3,13 @@
 
 #include <set>
 
-#include "chem/symmetry_table.hpp"
-#include "driver/run.hpp"
-#include "io/label_map.hpp"
-#include "io/run_files.hpp"  // for in_folder
-#include "io/run_inputs.hpp"
-#include "model/text.hpp"    // for trimmed
-#include "pipeline/run_labels.hpp"
+#include "crystal/symmetry_table.hpp"
+#include "classic/driver/run.hpp"
+#include "bridge/label_map.hpp"
+#include "classic/files/run_files.hpp"  // for in_folder
+#include "bridge/run_inputs.hpp"
+#include "classic/model/text.hpp"    // for trimmed
+#include "bridge/run_labels.hpp"
 
 namespace kaprino {
 

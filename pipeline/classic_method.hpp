@@ -10,7 +10,7 @@
 
 #include <gemmi/unitcell.hpp>  // for Fractional
 
-#include "model/run_record.hpp"
+#include "classic/model/run_record.hpp"
 #include "pipeline/prep.hpp"
 
 namespace kaprino {

@@ -12,14 +12,14 @@
 #include <thread>
 
 #include "chem/hydrogen_bond_search.hpp"
-#include "chem/symmetry_table.hpp"
+#include "crystal/symmetry_table.hpp"
 #include "crystal/file_error.hpp"
-#include "io/merged_cif.hpp"
-#include "io/merged_res.hpp"
-#include "io/report_html.hpp"
-#include "io/run_files.hpp"  // for in_folder
-#include "io/summary_json.hpp"
-#include "io/run_inputs.hpp"  // for make_folder
+#include "formats/merged_cif.hpp"
+#include "formats/merged_res.hpp"
+#include "report/report_html.hpp"
+#include "classic/files/run_files.hpp"  // for in_folder
+#include "report/summary_json.hpp"
+#include "bridge/run_inputs.hpp"  // for make_folder
 #include "network/network_placement.hpp"
 #include "pipeline/classic_method.hpp"
 #include "pipeline/hydrogen_names.hpp"

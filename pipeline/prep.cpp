@@ -10,15 +10,15 @@
 #include "chem/chemistry.hpp"
 #include "chem/groups.hpp"
 #include "chem/metal_charges.hpp"
-#include "chem/symmetry_table.hpp"
+#include "crystal/symmetry_table.hpp"
 #include "crystal/file_error.hpp"
-#include "io/label_map.hpp"
-#include "io/run_files.hpp"  // for in_folder
-#include "io/structure_reader.hpp"
-#include "io/user_charges.hpp"
-#include "pipeline/run_acceptance.hpp"
-#include "pipeline/run_labels.hpp"
-#include "pipeline/search_reach.hpp"
+#include "bridge/label_map.hpp"
+#include "classic/files/run_files.hpp"  // for in_folder
+#include "formats/structure_reader.hpp"
+#include "formats/user_charges.hpp"
+#include "bridge/run_acceptance.hpp"
+#include "bridge/run_labels.hpp"
+#include "bridge/search_reach.hpp"
 
 namespace kaprino {
 

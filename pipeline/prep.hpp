@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "chem/group.hpp"
-#include "chem/site_image.hpp"
+#include "crystal/site_image.hpp"
 #include "crystal/crystal.hpp"
-#include "io/run_inputs.hpp"
-#include "io/structure_file_symmetry.hpp"
+#include "bridge/run_inputs.hpp"
+#include "bridge/lumox_symmetry.hpp"
 #include "pipeline/prep_options.hpp"
 
 namespace kaprino {

@@ -187,8 +187,8 @@ TEST(BadInput, ClassicRun) {
 }
 
 TEST(BadInput, PrepAndPlace) {
-  const std::string trona = source("tests/io/data/trona.cif");
-  const std::string lawsonite = source("tests/io/data/amcsd_0007253_lawsonite.cif");
+  const std::string trona = source("tests/formats/data/trona.cif");
+  const std::string lawsonite = source("tests/formats/data/amcsd_0007253_lawsonite.cif");
   std::string repeated;
   for (int k = 9; k <= 2010; ++k) repeated += std::to_string(k) + " 'x,y,z'\n";
   const std::string many_operators = with(trona, "\nloop_\n_atom_site_label", "\n" + repeated + "loop_\n_atom_site_label");

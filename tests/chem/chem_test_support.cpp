@@ -6,7 +6,7 @@
 
 #include "chem/chemistry.hpp"
 #include "chem/connectivity.hpp"
-#include "io/structure_reader.hpp"
+#include "formats/structure_reader.hpp"
 
 namespace kaprino::testing {
 

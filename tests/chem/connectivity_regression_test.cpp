@@ -10,9 +10,9 @@
 
 #include "chem/connectivity.hpp"
 #include "chem/molecules.hpp"
-#include "chem/symmetry_table.hpp"
-#include "io/symmetry_operations.hpp"
-#include "io/symmetry_triplet.hpp"
+#include "crystal/symmetry_table.hpp"
+#include "crystal/symmetry_operations.hpp"
+#include "formats/symmetry_triplet.hpp"
 
 namespace kaprino {
 namespace {

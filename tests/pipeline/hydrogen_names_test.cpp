@@ -1,7 +1,7 @@
 // Names of the new hydrogen atoms and run labels: the crystallographers'
 // conventions, and uniqueness where the obvious name is taken.
 #include "pipeline/hydrogen_names.hpp"
-#include "pipeline/run_labels.hpp"
+#include "bridge/run_labels.hpp"
 
 #include <gtest/gtest.h>
 

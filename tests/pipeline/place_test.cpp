@@ -18,7 +18,7 @@
 #include <gemmi/symmetry.hpp>
 
 #include "tests/support/hydrogen_file_reader.hpp"
-#include "io/shelx_reader.hpp"
+#include "formats/shelx_reader.hpp"
 
 namespace kaprino {
 namespace {

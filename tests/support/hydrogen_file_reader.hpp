@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "io/hydrogen_file.hpp"  // for HydrogenLine, OutputError
+#include "classic/files/hydrogen_file.hpp"  // for HydrogenLine, OutputError
 
 namespace kaprino {
 

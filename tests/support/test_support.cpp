@@ -3,9 +3,9 @@
 
 #include <sstream>
 
-#include "geometry/cell.hpp"
-#include "geometry/labels.hpp"
-#include "model/text.hpp"
+#include "classic/geometry/cell.hpp"
+#include "classic/geometry/labels.hpp"
+#include "classic/model/text.hpp"
 
 namespace kaprino::testing {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "model/structure_model.hpp"
+#include "classic/model/structure_model.hpp"
 
 namespace kaprino::testing {
 

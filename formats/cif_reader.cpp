@@ -1,0 +1,419 @@
+// Small-molecule CIF through gemmi's CIF parser; the values are read into
+// the crystal here, with a clear error for each one that cannot be used.
+#include "formats/cif_reader.hpp"
+
+#include <algorithm>  // for max, min, sort
+#include <cmath>      // for fabs, isfinite, round
+#include <map>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include <gemmi/cif.hpp>       // for read_memory, Block, Table
+#include <gemmi/unitcell.hpp>  // for UnitCell::calculate_u_eq
+
+#include "crystal/file_error.hpp"
+#include "crystal/cell_height.hpp"
+#include "crystal/element_symbol.hpp"
+#include "crystal/space_group_symbol.hpp"
+#include "formats/structure_text.hpp"
+#include "crystal/symmetry_operations.hpp"
+#include "formats/symmetry_triplet.hpp"
+
+namespace kaprino {
+
+namespace {
+
+namespace cif = gemmi::cif;
+
+// Bounds that no real structure comes near; they keep a broken file from
+// taking the time and memory of a much larger one.
+constexpr std::size_t kMaxAtoms = 200000;
+constexpr std::size_t kMaxOperators = 2000;
+// A row of the atom loop is looked for this many lines after the previous,
+// in lines of at most the length CIF allows, and no more once a few were not
+// found: the look-up costs little on any file.
+constexpr int kRowSearchLines = 200;
+constexpr std::size_t kLongestLine = 2048;
+constexpr int kMissesBeforeGivingUp = 3;
+
+// The file's lines, to find where a value of a loop is written: gemmi keeps
+// the line of each tag and loop, not of each value.
+class SourceLines {
+ public:
+  explicit SourceLines(std::string_view text) : lines_(split_lines(text)) {}
+
+  // The first line from `from` on (1-based, at most kRowSearchLines on) that
+  // holds `value` as a whole word, quoted or not; 0 when none does.
+  int find(int from, const std::string& value) const {
+    if (from < 1 || value.empty()) return 0;
+    const int last = std::min<int>(static_cast<int>(lines_.size()), from + kRowSearchLines);
+    for (int n = from; n <= last; ++n) {
+      const std::string_view line = lines_[static_cast<std::size_t>(n - 1)];
+      if (line.size() <= kLongestLine && holds(line, value)) return n;
+    }
+    return 0;
+  }
+
+ private:
+  static bool is_separator(char c) { return c == ' ' || c == '\t' || c == '\'' || c == '"'; }
+  static bool holds(std::string_view line, const std::string& value) {
+    for (std::size_t at = line.find(value); at != std::string_view::npos; at = line.find(value, at + 1)) {
+      const std::size_t end = at + value.size();
+      if ((at == 0 || is_separator(line[at - 1])) && (end == line.size() || is_separator(line[end]))) return true;
+    }
+    return false;
+  }
+  std::vector<std::string_view> lines_;
+};
+
+// A CIF number: quotes and a standard uncertainty "(12)" taken off.
+bool cif_number(const std::string& raw, double& value) {
+  std::string s = cif::as_string(raw);
+  if (!s.empty() && s.back() == ')') {
+    const std::size_t open = s.rfind('(');
+    if (open == std::string::npos || open + 2 > s.size() - 1) return false;
+    for (std::size_t i = open + 1; i + 1 < s.size(); ++i)
+      if (s[i] < '0' || s[i] > '9') return false;
+    s.erase(open);
+  }
+  return read_number(s, value);
+}
+
+std::string lower(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
+bool has_atom_sites(cif::Block& block) {
+  return block.find_values("_atom_site_label").item() != nullptr ||
+         block.find_values("_atom_site_fract_x").item() != nullptr;
+}
+
+int line_of(const cif::Item* item) { return item && item->line_number > 0 ? item->line_number : 0; }
+
+// The CIF parsed; a syntax error named with its line.
+cif::Document parse(const std::string& text, const std::string& path) {
+  try {
+    return cif::read_memory(text.data(), text.size(), path.c_str());
+  } catch (const tao::pegtl::parse_error& e) {
+    const int line = e.positions().empty() ? 0 : static_cast<int>(e.positions().front().line);
+    throw FileError(path, line, "not a readable CIF: " + std::string(e.message()));
+  } catch (const std::exception& e) {
+    // gemmi's own checks write "SOURCE:LINE in data_NAME: what".
+    std::string what = e.what();
+    int line = 0;
+    if (what.compare(0, path.size() + 1, path + ":") == 0) {
+      what.erase(0, path.size() + 1);
+      std::size_t digits = 0;
+      while (digits < what.size() && digits < 9 && what[digits] >= '0' && what[digits] <= '9') ++digits;
+      if (digits > 0) line = std::stoi(what.substr(0, digits));
+      what.erase(0, digits);
+      if (!what.empty() && what[0] == ' ') what.erase(0, 1);
+    }
+    throw FileError(path, line, "not a readable CIF: " + what);
+  }
+}
+
+cif::Block& choose_block(cif::Document& doc, const std::string& name, const std::string& path) {
+  if (!name.empty()) {
+    for (cif::Block& block : doc.blocks)
+      if (lower(block.name) == lower(name)) {
+        if (!has_atom_sites(block))
+          throw FileError(path, 0, "data block " + quoted_value(name) + " has no atom sites");
+        return block;
+      }
+    std::string present;
+    std::size_t listed = 0;
+    for (const cif::Block& block : doc.blocks) {
+      if (block.name.empty()) continue;
+      if (++listed > 20) {
+        present += ", ...";
+        break;
+      }
+      present += (listed > 1 ? ", " : "") + (block.name.size() > 40 ? block.name.substr(0, 40) + "..." : block.name);
+    }
+    throw FileError(path, 0,
+                    "no data block " + quoted_value(name) + (present.empty() ? "" : "; the blocks are " + present));
+  }
+  for (cif::Block& block : doc.blocks)
+    if (has_atom_sites(block)) return block;
+  throw FileError(path, 0, doc.blocks.empty() ? "no data block" : "no atom sites in any data block");
+}
+
+gemmi::UnitCell read_cell(cif::Block& block, const std::string& path, std::vector<std::string>& warnings) {
+  static const char* const tags[6] = {"_cell_length_a",    "_cell_length_b",   "_cell_length_c",
+                                      "_cell_angle_alpha", "_cell_angle_beta", "_cell_angle_gamma"};
+  double p[6] = {0, 0, 0, 90, 90, 90};
+  for (int i = 0; i < 6; ++i) {
+    const cif::Item* item = block.find_pair_item(tags[i]);
+    const std::string* raw = block.find_value(tags[i]);
+    if (!raw || cif::is_null(*raw)) {
+      if (i < 3)
+        throw FileError(path, line_of(item),
+                        std::string("no unit cell: ") + tags[i] + (raw ? " not given" : " missing"));
+      warnings.push_back(std::string(tags[i]) + " not given: taken as 90 degrees");
+      continue;
+    }
+    if (!cif_number(*raw, p[i]))
+      throw FileError(path, line_of(item), std::string(tags[i]) + " " + quoted_value(*raw) + " is not a number");
+    const bool fits = i < 3 ? p[i] > 0.0 && p[i] < 1e4 : p[i] > 0.0 && p[i] < 180.0;
+    if (!fits)
+      throw FileError(path, line_of(item),
+                      std::string(tags[i]) + " " + quoted_value(*raw) + " is not a cell parameter");
+  }
+  gemmi::UnitCell cell;
+  cell.set(p[0], p[1], p[2], p[3], p[4], p[5]);
+  if (!(cell.volume > 0.0) || !std::isfinite(cell.volume))
+    throw FileError(path, line_of(block.find_pair_item(tags[3])), "the cell angles do not make a cell");
+  if (const auto fault = cell_height_fault(cell)) throw FileError(path, line_of(block.find_pair_item(tags[3])), *fault);
+  return cell;
+}
+
+// The operator list of the block, if it has one: read, tidied and checked.
+std::optional<std::vector<gemmi::Op>> read_operator_list(cif::Block& block, const SourceLines& lines,
+                                                         const std::string& path) {
+  for (const char* tag : {"_space_group_symop_operation_xyz", "_symmetry_equiv_pos_as_xyz"}) {
+    cif::Column column = block.find_values(tag);
+    if (!column) continue;
+    const int start = line_of(column.item());
+    std::vector<gemmi::Op> ops;
+    int line = start;
+    for (const std::string& raw : column) {
+      if (cif::is_null(raw)) continue;
+      if (ops.size() >= kMaxOperators)
+        throw FileError(path, start, "more than " + std::to_string(kMaxOperators) + " symmetry operators");
+      const std::string text = cif::as_string(raw);
+      const int found = lines.find(line, text);
+      if (found > 0) line = found;
+      try {
+        ops.push_back(read_operator_text(text));
+      } catch (const std::invalid_argument& e) {
+        throw FileError(path, found, "cannot read the symmetry operator " + quoted_value(text) + ": " + e.what());
+      }
+    }
+    if (ops.empty()) continue;
+    std::vector<gemmi::Op> tidy = tidy_operations(ops);
+    if (const auto fault = group_fault(tidy))
+      throw FileError(path, start, "the symmetry operators do not form a group: " + *fault);
+    return tidy;
+  }
+  return std::nullopt;
+}
+
+// The Hall symbol of the block, or "".
+std::string hall_symbol(cif::Block& block, int& line) {
+  for (const char* tag : {"_space_group_name_Hall", "_symmetry_space_group_name_Hall"})
+    if (const std::string* raw = block.find_value(tag))
+      if (!cif::is_null(*raw)) {
+        line = line_of(block.find_pair_item(tag));
+        return cif::as_string(*raw);
+      }
+  return "";
+}
+
+std::vector<gemmi::Op> read_symmetry(cif::Block& block, const gemmi::UnitCell& cell, const SourceLines& lines,
+                                     const std::string& path, std::vector<std::string>& warnings) {
+  int hall_line = 0;
+  const std::string hall = hall_symbol(block, hall_line);
+  if (auto listed = read_operator_list(block, lines, path)) {
+    if (!hall.empty()) {
+      // A file whose list and Hall symbol disagree is worth a word.
+      if (auto from_hall = operations_of_hall(hall)) {
+        std::vector<gemmi::Op> listed_sorted = *listed;
+        std::sort(listed_sorted.begin(), listed_sorted.end());
+        std::sort(from_hall->begin(), from_hall->end());
+        if (*from_hall != listed_sorted)
+          warnings.push_back("the operator list differs from the Hall symbol " + quoted_value(hall) +
+                             ": the list is used");
+      }
+    }
+    return *listed;
+  }
+  if (!hall.empty()) {
+    auto ops = operations_of_hall(hall);
+    if (!ops) throw FileError(path, hall_line, "cannot read the Hall symbol " + quoted_value(hall));
+    warnings.push_back("no operator list: the operations are those of the Hall symbol " + quoted_value(hall));
+    return *ops;
+  }
+  for (const char* tag : {"_space_group_name_H-M_alt", "_symmetry_space_group_name_H-M"}) {
+    const std::string* raw = block.find_value(tag);
+    if (!raw || cif::is_null(*raw)) continue;
+    const std::string name = cif::as_string(*raw);
+    const auto group = operations_of_hm(name, cell.alpha, cell.gamma);
+    if (!group)
+      throw FileError(path, line_of(block.find_pair_item(tag)), "unknown space-group name " + quoted_value(name));
+    warnings.push_back("no operator list or Hall symbol: the operations are those of " + quoted_value(name) + " (" +
+                       group->name + ")");
+    return group->operations;
+  }
+  throw FileError(path, 0, "no symmetry: no operator list (_space_group_symop_operation_xyz), Hall symbol or H-M name");
+}
+
+// The anisotropic U of each label that has them (the first row of a label).
+std::map<std::string, std::vector<std::string>> aniso_rows(cif::Block& block) {
+  std::map<std::string, std::vector<std::string>> rows;
+  for (auto row : block.find("_atom_site_aniso_", {"label", "U_11", "U_22", "U_33", "U_12", "U_13", "U_23"}))
+    rows.emplace(cif::as_string(row[0]), std::vector<std::string>{row[1], row[2], row[3], row[4], row[5], row[6]});
+  return rows;
+}
+
+// The part of a disorder group: the number itself when it is one; codes that
+// are not numbers ("A", "B") get the numbers after the largest one of the
+// loop, in the order they first appear.
+class DisorderParts {
+ public:
+  explicit DisorderParts(int largest_number) : next_(largest_number + 1) {}
+
+  static bool number_of(const std::string& raw, int& number) {
+    double v = 0.0;
+    if (cif::is_null(raw) || !read_number(cif::as_string(raw), v) || v != std::round(v) || std::fabs(v) > 1e6)
+      return false;
+    number = static_cast<int>(v);
+    return true;
+  }
+
+  int part_of(const std::string& raw, std::vector<std::string>& warnings) {
+    int number = 0;
+    if (cif::is_null(raw)) return 0;
+    if (number_of(raw, number)) return number;
+    const std::string code = cif::as_string(raw);
+    auto [it, added] = codes_.emplace(code, next_);
+    if (added) {
+      ++next_;
+      warnings.push_back("disorder group " + quoted_value(code) + " read as part " + std::to_string(it->second));
+    }
+    return it->second;
+  }
+
+ private:
+  int next_;
+  std::map<std::string, int> codes_;
+};
+
+std::vector<CrystalAtom> read_atoms(cif::Block& block, const gemmi::UnitCell& cell, const SourceLines& lines,
+                                    const std::string& path, std::vector<std::string>& warnings) {
+  enum { kLabel, kSymbol, kX, kY, kZ, kUiso, kBiso, kOcc, kGroup };
+  cif::Table table = block.find("_atom_site_", {"label", "?type_symbol", "?fract_x", "?fract_y", "?fract_z",
+                                                "?U_iso_or_equiv", "?B_iso_or_equiv", "?occupancy", "?disorder_group"});
+  const cif::Item* first_tag = block.find_values("_atom_site_fract_x").item();
+  if (!table.ok()) throw FileError(path, line_of(first_tag), "atom sites without _atom_site_label");
+  const int start = table.loop_item ? line_of(table.loop_item) : line_of(block.find_pair_item("_atom_site_label"));
+  for (int k : {kX, kY, kZ})
+    if (!table.has_column(k))
+      throw FileError(
+          path, start,
+          std::string("atom sites without fractional coordinates (_atom_site_fract_") + "xyz"[k - kX] + ")");
+  if (table.length() > kMaxAtoms)
+    throw FileError(path, start, "more than " + std::to_string(kMaxAtoms) + " atom sites");
+  const auto aniso = aniso_rows(block);
+  int largest_part = 0;
+  if (table.has_column(kGroup))
+    for (auto row : table) {
+      int number = 0;
+      if (DisorderParts::number_of(row[kGroup], number)) largest_part = std::max(largest_part, number);
+    }
+  DisorderParts parts(largest_part);
+  std::vector<CrystalAtom> atoms;
+  int line = start;
+  int misses = 0;
+  for (auto row : table) {
+    CrystalAtom atom;
+    atom.label = cif::as_string(row[kLabel]);
+    if (atom.label.empty())
+      throw FileError(path, line, "an atom site without a label, after line " + std::to_string(line));
+    const int found = misses < kMissesBeforeGivingUp ? lines.find(line, atom.label) : 0;
+    if (found > 0) line = found;
+    misses = found > 0 ? 0 : misses + 1;
+    atom.line = atom.last_line = found;
+    const std::string who = "atom " + quoted_value(atom.label);
+    auto number = [&](int column, const char* what) {
+      const std::string& raw = row[column];
+      double v = 0.0;
+      if (!cif_number(raw, v))
+        throw FileError(path, atom.line, who + ": " + what + " " + quoted_value(raw) + " is not a number");
+      return v;
+    };
+    double* xyz[3] = {&atom.frac.x, &atom.frac.y, &atom.frac.z};
+    for (int k : {kX, kY, kZ}) {
+      const char* name = k == kX ? "x" : k == kY ? "y" : "z";
+      if (cif::is_null(row[k])) throw FileError(path, atom.line, who + ": no " + name + " coordinate (" + row[k] + ")");
+      *xyz[k - kX] = number(k, name);
+      if (std::fabs(*xyz[k - kX]) > 1e4)
+        throw FileError(path, atom.line,
+                        who + ": " + name + " " + quoted_value(row[k]) + " is not a fractional coordinate");
+    }
+    // The element: the type symbol, else the label.
+    bool ambiguous = false;
+    const std::string symbol = row.has2(kSymbol) ? cif::as_string(row[kSymbol]) : "";
+    atom.element = symbol.empty() ? gemmi::El::X : element_from_type_symbol(symbol);
+    if (atom.element == gemmi::El::X) {
+      atom.element = element_from_label(atom.label, ambiguous);
+      if (atom.element == gemmi::El::X)
+        throw FileError(path, atom.line,
+                        who + ": unknown element" + (symbol.empty() ? "" : " " + quoted_value(symbol)));
+      if (!symbol.empty())
+        warnings.push_back(who + ": type symbol " + quoted_value(symbol) + " names no element; " +
+                           atom.element.name() + " taken from the label");
+      else if (ambiguous)
+        warnings.push_back(who + ": element " + std::string(atom.element.name()) +
+                           " taken from the label (no type symbol)");
+    }
+    if (row.has2(kOcc)) atom.occupancy = number(kOcc, "occupancy");
+    if (row.has2(kUiso)) {
+      atom.u_eq = number(kUiso, "U");
+    } else if (row.has2(kBiso)) {
+      atom.u_eq = number(kBiso, "B") / gemmi::u_to_b();
+    } else if (auto it = aniso.find(atom.label); it != aniso.end()) {
+      const std::vector<std::string>& given = it->second;
+      double u[6];
+      bool complete = true;
+      for (std::size_t i = 0; i < 6; ++i) {
+        if (cif::is_null(given[i])) {
+          complete = false;
+        } else if (!cif_number(given[i], u[i])) {
+          throw FileError(path, atom.line, who + ": anisotropic U " + quoted_value(given[i]) + " is not a number");
+        }
+      }
+      if (complete) atom.u_eq = cell.calculate_u_eq(gemmi::SMat33<double>{u[0], u[1], u[2], u[3], u[4], u[5]});
+    }
+    if (row.has(kGroup)) atom.part = parts.part_of(row[kGroup], warnings);
+    atoms.push_back(std::move(atom));
+  }
+  if (atoms.empty()) throw FileError(path, start, "no atom sites");
+  return atoms;
+}
+
+bool neutron_probe(cif::Block& block) {
+  for (const char* tag : {"_diffrn_radiation_probe", "_diffrn_radiation_type"})
+    if (const std::string* raw = block.find_value(tag))
+      if (lower(cif::as_string(*raw)).find("neutron") != std::string::npos) return true;
+  return false;
+}
+
+}  // namespace
+
+Crystal read_cif(const std::string& path, const std::string& block_name) {
+  const std::string text = read_structure_text(path);
+  cif::Document doc = parse(text, path);
+  cif::Block& block = choose_block(doc, block_name, path);
+  const SourceLines lines(text);
+  Crystal crystal;
+  crystal.source = path;
+  crystal.name = block.name;
+  crystal.cell = read_cell(block, path, crystal.warnings);
+  crystal.operations = read_symmetry(block, crystal.cell, lines, path, crystal.warnings);
+  if (const auto fault = metric_fault(crystal.operations, crystal.cell)) {
+    int line = 0;
+    for (const char* tag : {"_space_group_symop_operation_xyz", "_symmetry_equiv_pos_as_xyz"})
+      if (line == 0) line = line_of(block.find_values(tag).item());
+    throw FileError(path, line, "the symmetry operation " + *fault + " does not fit the cell: it would change the "
+                                "distances between atoms");
+  }
+  crystal.neutron = neutron_probe(block);
+  crystal.atoms = read_atoms(block, crystal.cell, lines, path, crystal.warnings);
+  return crystal;
+}
+
+}  // namespace kaprino

@@ -1,0 +1,64 @@
+// The text of a structure file and the numbers in it.
+#include "formats/structure_text.hpp"
+
+#include <charconv>    // for from_chars
+#include <cmath>       // for isfinite
+#include <filesystem>  // for is_directory
+#include <fstream>
+
+#include "crystal/file_error.hpp"
+
+namespace kaprino {
+
+namespace {
+// Far above any real small-molecule structure file; the bound keeps a wrong
+// file (a diffraction image, a disk dump) from filling the memory.
+constexpr std::size_t kMaxFileBytes = 256u << 20;
+}  // namespace
+
+std::string read_structure_text(const std::string& path) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) throw FileError(path, 0, "cannot be opened: it is a directory");
+  if (!std::filesystem::exists(path, ec) && !ec) throw FileError(path, 0, "the file does not exist");
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw FileError(path, 0, "cannot be opened");
+  std::string text;
+  char buffer[1 << 16];
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+    text.append(buffer, static_cast<std::size_t>(in.gcount()));
+    if (text.size() > kMaxFileBytes)
+      throw FileError(path, 0, "larger than " + std::to_string(kMaxFileBytes >> 20) + " MB: not a structure file");
+  }
+  if (in.bad()) throw FileError(path, 0, "cannot be read");
+  if (text.find_first_not_of(" \t\r\n\f\v") == std::string::npos) throw FileError(path, 0, "the file is empty");
+  return text;
+}
+
+std::vector<std::string_view> split_lines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\n' && text[i] != '\r') continue;
+    lines.push_back(text.substr(start, i - start));
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  if (start < text.size()) lines.push_back(text.substr(start));
+  return lines;
+}
+
+bool read_number(std::string_view text, double& value) {
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  if (text.empty()) return false;
+  // from_chars also takes "inf", "nan" and hexadecimal forms: only digits,
+  // a point, a sign and an exponent belong to a number in these files.
+  for (char c : text)
+    if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E')) return false;
+  double v = 0.0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v)) return false;
+  value = v;
+  return true;
+}
+
+}  // namespace kaprino
