@@ -9,6 +9,7 @@
 #include "network/group_energy.hpp"
 #include "network/network_parameters.hpp"
 #include "network/orientation.hpp"
+#include "network/pruning.hpp"
 
 namespace kaprino {
 
@@ -26,10 +27,13 @@ struct ContextBest {
 };
 
 // The orientation of the grid with the lowest group energy plus crowding
-// by the hydrogens (ties: the first in grid order). Only orientations whose
-// energy floor lies below the best found are scored.
+// by the hydrogens (ties: the first in grid order). known: orientations
+// scored before (when the pruning kept the group's orientations); when the
+// best among them lies at or below the floor of all the others, no more is
+// scored. Otherwise only orientations whose energy floor plus crowding lies
+// below the best found are scored.
 ContextBest best_in_context(const std::vector<Orientation>& grid, const GroupEnergy& energy,
                             const gemmi::Vec3& oxygen, const std::vector<gemmi::Vec3>& hydrogens,
-                            const NetworkParameters& params);
+                            const NetworkParameters& params, const ScoredOrientations* known = nullptr);
 
 }  // namespace kaprino

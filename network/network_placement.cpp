@@ -2,9 +2,10 @@
 // orientation scored by directional hydrogen bonds, all chosen together.
 #include "network/network_placement.hpp"
 
-#include <cmath>      // for acos
+#include <cmath>      // for acos, cos
 #include <stdexcept>  // for invalid_argument
 #include <string>
+#include <utility>    // for move
 
 #include "network/acceptors.hpp"
 #include "network/bonding.hpp"
@@ -54,6 +55,7 @@ struct GroupWork {
   std::vector<Orientation> kept;
   std::vector<double> kept_energy;
   int scored = 0;
+  ScoredOrientations scored_set;        // of the pruning
   int added = 0;                        // kept orientations the context rounds added
 };
 
@@ -76,9 +78,11 @@ std::vector<PairTerm> all_pair_terms(const std::vector<GroupWork>& work, const N
 }
 
 // Where the choice puts the H of the other groups' images near group i
-// (its own images are part of its group energy).
+// (its own images are part of its group energy), those its H can reach.
 std::vector<gemmi::Vec3> neighbour_hydrogens(int i, const std::vector<GroupWork>& work, const std::vector<int>& chosen,
                                              const NetworkParameters& params) {
+  const gemmi::Vec3 centre(work[i].surroundings.oxygen);
+  const double reach = params.hh_reach + params.scoring_oh;
   std::vector<gemmi::Vec3> out;
   for (const GroupImage& im : work[i].neighbours) {
     if (im.group == i)
@@ -86,8 +90,11 @@ std::vector<gemmi::Vec3> neighbour_hydrogens(int i, const std::vector<GroupWork>
     const GroupWork& other = work[im.group];
     const Orientation& o = other.kept[chosen[im.group]];
     const gemmi::Vec3 oxygen = im.map.apply(other.surroundings.oxygen);
-    for (int k = 0; k < o.hydrogens; ++k)
-      out.push_back(oxygen + params.scoring_oh * im.map.mat.multiply(o.h[k]));
+    for (int k = 0; k < o.hydrogens; ++k) {
+      const gemmi::Vec3 h = oxygen + params.scoring_oh * im.map.mat.multiply(o.h[k]);
+      if (h.dist_sq(centre) < reach * reach)
+        out.push_back(h);
+    }
   }
   return out;
 }
@@ -99,9 +106,13 @@ int add_context_orientations(std::vector<GroupWork>& work, const std::vector<Gro
                              const std::vector<int>& chosen, const NetworkParameters& params) {
   const int n = static_cast<int>(work.size());
   std::vector<ContextBest> found(n);
-  for (int i = 0; i < n; ++i)
-    found[i] = best_in_context(*work[i].candidates.orientations, energy[i], work[i].surroundings.oxygen,
-                               neighbour_hydrogens(i, work, chosen, params), params);
+  for (int i = 0; i < n; ++i) {
+    // Uncrowded, the best is the group's own best, kept first already.
+    const std::vector<gemmi::Vec3> hydrogens = neighbour_hydrogens(i, work, chosen, params);
+    if (!hydrogens.empty())
+      found[i] = best_in_context(*work[i].candidates.orientations, energy[i], work[i].surroundings.oxygen,
+                                 hydrogens, params, &work[i].scored_set);
+  }
   // nearer than the separation: the cosine of their difference above this
   const double limit = std::cos(params.context_separation * std::acos(-1.0) / 180.0);
   int added = 0;
@@ -164,12 +175,13 @@ NetworkResult place_network(const Crystal& crystal, const std::vector<Group>& gr
       bond = (w.surroundings.oxygen - *w.surroundings.carrier).normalized();
     w.candidates = grids.of(g.kind, bond, w.site);
     energy.emplace_back(w.surroundings, own, params);
-    const KeptOrientations kept = keep_distinct_best(w.candidates, energy.back(), params.kept_orientations,
+    KeptOrientations kept = keep_distinct_best(w.candidates, energy.back(), params.kept_orientations,
                                                      params.orientation_separation);
     for (int k : kept.index)
       w.kept.push_back((*w.candidates.orientations)[k]);
     w.kept_energy = kept.energy;
     w.scored = kept.scored;
+    w.scored_set = std::move(kept.scored_set);
     problem.unary.push_back(w.kept_energy);
   }
   problem.pairs = all_pair_terms(work, params);

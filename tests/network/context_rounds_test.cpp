@@ -15,6 +15,7 @@
 #include "network/crystal_images.hpp"
 #include "network/group_energy.hpp"
 #include "network/network_placement.hpp"
+#include "network/pruning.hpp"
 #include "network/site_symmetry.hpp"
 #include "made_up_crystal.hpp"
 
@@ -154,6 +155,9 @@ TEST(ContextRounds, BestInContextIsTheMinimumOverTheGrid) {
   CandidateGrids grids(params);
   const std::vector<Orientation>& grid = *grids.water(SiteSymmetry{}).orientations;
   const gemmi::Vec3 o(s.oxygen);
+  const KeptOrientations kept = keep_distinct_best(grids.water(SiteSymmetry{}), energy, params.kept_orientations,
+                                                   params.orientation_separation);
+  ASSERT_LT(kept.scored, static_cast<int>(grid.size()));
   for (const std::vector<gemmi::Vec3>& hydrogens :
        {std::vector<gemmi::Vec3>{}, {o + gemmi::Vec3(2.1, 0.9, 0.3)}, {o + gemmi::Vec3(1.9, -0.5, 0.2), o + gemmi::Vec3(-0.3, 0.4, -1.8)}}) {
     SCOPED_TRACE(hydrogens.size());
@@ -173,6 +177,12 @@ TEST(ContextRounds, BestInContextIsTheMinimumOverTheGrid) {
     if (hydrogens.empty()) {  // the floors spare most of the grid
       EXPECT_LT(best.scored, static_cast<int>(grid.size()) / 4);
     }
+    // the same from the orientations the pruning scored, scoring more
+    // only where the best of them is not known to be the best of all
+    const ContextBest again = best_in_context(grid, energy, o, hydrogens, params, &kept.scored_set);
+    EXPECT_EQ(again.index, at);
+    EXPECT_DOUBLE_EQ(again.total, lowest);
+    EXPECT_DOUBLE_EQ(again.energy, best.energy);
   }
 }
 
