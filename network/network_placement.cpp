@@ -176,7 +176,7 @@ NetworkResult place_network(const Crystal& crystal, const std::vector<Group>& gr
     w.candidates = grids.of(g.kind, bond, w.site);
     energy.emplace_back(w.surroundings, own, params);
     KeptOrientations kept = keep_distinct_best(w.candidates, energy.back(), params.kept_orientations,
-                                                     params.orientation_separation);
+                                               params.orientation_separation);
     for (int k : kept.index)
       w.kept.push_back((*w.candidates.orientations)[k]);
     w.kept_energy = kept.energy;
