@@ -1,11 +1,12 @@
 // Benchmark of the network placement: its time on every structure of the
 // reference set, and on supercells of the one with the most groups.
 //
-//   network_bench [HBOND_SET_DIR] [--repeat N]
+//   network_bench [HBOND_SET_DIR] [--repeat N] [--context-rounds N]
 //
-// Prints per structure the atoms, groups, orientations scored per group and
-// the median processor and wall time of N runs (default 5) of the whole
-// placement, from the structure read to the result.
+// Prints per structure the atoms, groups, orientations scored and kept per
+// group, the context rounds run and the median processor and wall time of
+// N runs (default 5) of the whole placement, from the structure read to the
+// result. --context-rounds sets the rounds allowed (default: the method's).
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -99,12 +100,13 @@ struct Timing {
   double cpu = 0.0;   // seconds of processor time: what a busy machine does not inflate
 };
 
-Timing median_time(const Case& c, int repeat, kaprino::NetworkResult& result) {
+Timing median_time(const Case& c, int repeat, const kaprino::NetworkParameters& params,
+                   kaprino::NetworkResult& result) {
   std::vector<double> wall, cpu;
   for (int r = 0; r < repeat; ++r) {
     const auto start = std::chrono::steady_clock::now();
     const std::clock_t start_cpu = std::clock();
-    result = kaprino::place_network(c.crystal, c.groups);
+    result = kaprino::place_network(c.crystal, c.groups, params);
     cpu.push_back(double(std::clock() - start_cpu) / CLOCKS_PER_SEC);
     wall.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
@@ -118,10 +120,13 @@ Timing median_time(const Case& c, int repeat, kaprino::NetworkResult& result) {
 int main(int argc, char** argv) {
   std::string dir = KAPRINO_SHARED_DIR "/hbond-set";
   int repeat = 5;
+  kaprino::NetworkParameters params;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--repeat" && i + 1 < argc)
       repeat = std::max(1, std::atoi(argv[++i]));
+    else if (a == "--context-rounds" && i + 1 < argc)
+      params.context_rounds = std::max(0, std::atoi(argv[++i]));
     else
       dir = a;
   }
@@ -137,9 +142,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "network_bench: no NAME.ref.json in %s\n", dir.c_str());
     return 1;
   }
-  std::printf("network placement, median of %d runs\n", repeat);
-  std::printf("%-26s %6s %4s %7s %14s %8s %8s %8s\n", "structure", "atoms", "ops", "groups", "components", "scored",
-              "cpu s", "wall s");
+  std::printf("network placement, median of %d runs, context rounds up to %d\n", repeat, params.context_rounds);
+  std::printf("%-26s %6s %4s %7s %14s %8s %5s %6s %8s %8s\n", "structure", "atoms", "ops", "groups", "components",
+              "scored", "kept", "rounds", "cpu s", "wall s");
   std::vector<Case> cases;
   for (const std::string& name : names)
     cases.push_back(read_case(dir, name));
@@ -153,22 +158,25 @@ int main(int argc, char** argv) {
   for (size_t i = 0; i < cases.size(); ++i) {
     const Case& c = cases[i];
     kaprino::NetworkResult result;
-    const Timing t = median_time(c, i < names.size() ? repeat : 1, result);
+    const Timing t = median_time(c, i < names.size() ? repeat : 1, params, result);
     if (i < names.size()) {
       total.wall += t.wall;
       total.cpu += t.cpu;
     }
     char comps[32];
     std::snprintf(comps, sizeof comps, "%d (%d local)", result.components, result.local_searches);
-    long scored = 0;  // orientations scored per group, on average
-    for (const kaprino::NetworkGroup& g : result.groups)
+    long scored = 0, kept = 0;  // orientations scored and kept per group, on average
+    for (const kaprino::NetworkGroup& g : result.groups) {
       scored += g.scored;
-    std::printf("%-26s %6zu %4zu %7zu %14s %8ld %8.3f %8.3f\n", c.name.c_str(), c.crystal.atoms.size(),
-                c.crystal.operations.size(), c.groups.size(), comps,
-                result.groups.empty() ? 0L : scored / static_cast<long>(result.groups.size()), t.cpu, t.wall);
+      kept += g.kept;
+    }
+    const long groups = std::max(1L, static_cast<long>(result.groups.size()));
+    std::printf("%-26s %6zu %4zu %7zu %14s %8ld %5.2f %6d %8.3f %8.3f\n", c.name.c_str(), c.crystal.atoms.size(),
+                c.crystal.operations.size(), c.groups.size(), comps, scored / groups, double(kept) / groups,
+                result.context_rounds, t.cpu, t.wall);
     if (i + 1 == names.size())
-      std::printf("%-26s %6s %4s %7s %14s %8s %8.3f %8.3f\n", "reference set, all", "", "", "", "", "", total.cpu,
-                  total.wall);
+      std::printf("%-26s %6s %4s %7s %14s %8s %5s %6s %8.3f %8.3f\n", "reference set, all", "", "", "", "", "", "",
+                  "", total.cpu, total.wall);
   }
   return 0;
 }

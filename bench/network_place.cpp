@@ -2,7 +2,7 @@
 // scripts: writes the structure with the placed H as a CIF, and a JSON account.
 //
 //   network_place IN.cif OUT.cif --group LABEL:water|hydroxyl ... [--remove LABEL ...]
-//                 [--written-oh 0.97] [--json OUT.json]
+//                 [--written-oh 0.97] [--context-rounds 3] [--json OUT.json]
 //
 // --remove drops atoms (the experimental H of a reference structure) before
 // placing; they are not written either.
@@ -86,6 +86,7 @@ nlohmann::json account(const Crystal& crystal, const kaprino::NetworkResult& res
   out["energy"] = result.energy;
   out["components"] = result.components;
   out["local_searches"] = result.local_searches;
+  out["context_rounds"] = result.context_rounds;
   for (const kaprino::NetworkGroup& g : result.groups) {
     nlohmann::json jg;
     jg["o_label"] = crystal.atoms[g.group.oxygen].label;
@@ -96,6 +97,7 @@ nlohmann::json account(const Crystal& crystal, const kaprino::NetworkResult& res
     jg["candidates"] = g.candidates;
     jg["scored"] = g.scored;
     jg["kept"] = g.kept;
+    jg["added"] = g.added;
     jg["chosen"] = g.chosen;
     for (const kaprino::NetworkHydrogen& h : g.hydrogens) {
       nlohmann::json jh;
@@ -142,6 +144,8 @@ int main(int argc, char** argv) {
         removed.insert(value());
       else if (a == "--written-oh")
         params.written_oh = std::stod(value());
+      else if (a == "--context-rounds")
+        params.context_rounds = std::stoi(value());
       else if (a == "--json")
         json_paths.push_back(value());
       else
@@ -149,7 +153,7 @@ int main(int argc, char** argv) {
     }
     if (files.size() != 2 || group_args.empty()) {
       std::cerr << "usage: network_place IN.cif OUT.cif --group LABEL:water|hydroxyl ... [--remove LABEL ...]"
-                   " [--written-oh D] [--json OUT.json]\n";
+                   " [--written-oh D] [--context-rounds N] [--json OUT.json]\n";
       return 2;
     }
     Crystal crystal = kaprino::read_cif(files[0]);

@@ -94,9 +94,11 @@ int uniform_below(std::mt19937_64& rng, int n) {
 
 // Iterated conditional modes: each group in turn takes its best orientation
 // given the others, until none changes; from the best orientation of every
-// group, then from random starts; the lowest end point wins.
+// group, then from random starts, then from the previous choice if there is
+// one; the lowest end point wins.
 void local_search(const JointProblem& problem, const Links& links, const std::vector<int>& component,
-                  const NetworkParameters& params, std::mt19937_64& rng, std::vector<int>& chosen) {
+                  const NetworkParameters& params, const std::vector<int>& previous, std::mt19937_64& rng,
+                  std::vector<int>& chosen) {
   auto component_energy = [&](const std::vector<int>& sel) {
     double e = 0.0;
     for (int g : component) {
@@ -110,9 +112,12 @@ void local_search(const JointProblem& problem, const Links& links, const std::ve
   std::vector<int> sel(chosen), order(component);
   std::vector<double> local;
   double best = std::numeric_limits<double>::infinity();
-  for (int r = 0; r < params.restarts; ++r) {
+  const int starts = params.restarts + (previous.empty() ? 0 : 1);
+  for (int r = 0; r < starts; ++r) {
     for (int g : component)
-      sel[g] = r == 0 ? 0 : uniform_below(rng, static_cast<int>(problem.unary[g].size()));
+      sel[g] = r == 0                ? 0
+               : r < params.restarts ? uniform_below(rng, static_cast<int>(problem.unary[g].size()))
+                                     : previous[g];
     for (int sweep = 0; sweep < params.sweeps; ++sweep) {
       for (size_t i = order.size(); i > 1; --i)  // a random order each sweep
         std::swap(order[i - 1], order[uniform_below(rng, static_cast<int>(i))]);
@@ -151,7 +156,8 @@ double joint_energy(const JointProblem& problem, const std::vector<int>& chosen)
   return e;
 }
 
-JointChoice choose_jointly(const JointProblem& problem, const NetworkParameters& params) {
+JointChoice choose_jointly(const JointProblem& problem, const NetworkParameters& params,
+                           const std::vector<int>& previous) {
   const int n = static_cast<int>(problem.unary.size());
   Links links(n);
   for (const PairTerm& p : problem.pairs) {
@@ -191,7 +197,7 @@ JointChoice choose_jointly(const JointProblem& problem, const NetworkParameters&
       FullSearch(problem, links, component).run(out.chosen);
     } else {
       ++out.local_searches;
-      local_search(problem, links, component, params, rng, out.chosen);
+      local_search(problem, links, component, params, previous, rng, out.chosen);
     }
   }
   out.energy = joint_energy(problem, out.chosen);

@@ -24,6 +24,10 @@ struct JointChoice {
 
 double joint_energy(const JointProblem& problem, const std::vector<int>& chosen);
 
-JointChoice choose_jointly(const JointProblem& problem, const NetworkParameters& params);
+// previous: a choice made before (per group, an index its orientations
+// still hold); the local search then also starts from it, so that it never
+// ends above it. The full search is exact and needs none.
+JointChoice choose_jointly(const JointProblem& problem, const NetworkParameters& params,
+                           const std::vector<int>& previous = {});
 
 }  // namespace kaprino

@@ -54,6 +54,16 @@ struct NetworkParameters {
   int restarts = 200;                  // iterated conditional modes: starts (the first from the best) ...
   int sweeps = 100;                    // ... and sweeps per start at most
   std::uint64_t seed = 0;              // of the random starts
+
+  // Context rounds: after the joint choice, each group is offered one more
+  // orientation, its best over its whole grid given the hydrogens the choice
+  // gave its neighbours (its own energy plus the H...H' crowding), and the
+  // choice is made again; the rounds stop when no group gained one. The
+  // eight kept orientations of two groups that hydrogen-bond to each other
+  // can hold no pair that fits, and the choice then crowds their H or swaps
+  // donor and acceptor.
+  int context_rounds = 3;              // at most this many searches again (0: none)
+  double context_separation = 5.0;     // deg: an orientation this near one kept is not offered
 };
 
 }  // namespace kaprino

@@ -2,13 +2,15 @@
 // orientation scored by directional hydrogen bonds, all chosen together.
 #include "network/network_placement.hpp"
 
-#include <cmath>      // for acos
+#include <cmath>      // for acos, cos
 #include <stdexcept>  // for invalid_argument
 #include <string>
+#include <utility>    // for move
 
 #include "network/acceptors.hpp"
 #include "network/bonding.hpp"
 #include "network/candidates.hpp"
+#include "network/context_rounds.hpp"
 #include "network/crystal_images.hpp"
 #include "network/group_energy.hpp"
 #include "network/joint_choice.hpp"
@@ -39,7 +41,7 @@ void check_groups(const Crystal& crystal, const std::vector<Group>& groups) {
 void check_parameters(const NetworkParameters& p) {
   const bool ok = p.scoring_oh > 0 && p.written_oh > 0 && p.hydroxyl_torsion_step > 0 && p.water_turn_step > 0 &&
                   p.axis_turn_step > 0 && p.sphere_points > 0 && p.kept_orientations > 0 && p.pair_reach > 0 &&
-                  p.restarts > 0 && p.sweeps > 0;
+                  p.restarts > 0 && p.sweeps > 0 && p.context_rounds >= 0 && p.context_separation >= 0;
   if (!ok)
     throw std::invalid_argument("network placement: a length, step or count of the settings is not positive");
 }
@@ -53,7 +55,84 @@ struct GroupWork {
   std::vector<Orientation> kept;
   std::vector<double> kept_energy;
   int scored = 0;
+  ScoredOrientations scored_set;        // of the pruning
+  int added = 0;                        // kept orientations the context rounds added
 };
+
+// The pair terms between every two groups near each other, over their kept
+// orientations.
+std::vector<PairTerm> all_pair_terms(const std::vector<GroupWork>& work, const NetworkParameters& params) {
+  std::vector<PairTerm> out;
+  const int n = static_cast<int>(work.size());
+  for (int i = 0; i < n; ++i)
+    for (int j = i + 1; j < n; ++j) {
+      std::vector<gemmi::Transform> maps;
+      for (const GroupImage& im : work[i].neighbours)
+        if (im.group == j)
+          maps.push_back(im.map);
+      if (!maps.empty())
+        out.push_back(pair_term(i, work[i].surroundings.oxygen, work[i].kept, j, work[j].surroundings.oxygen,
+                                work[j].kept, maps, params));
+    }
+  return out;
+}
+
+// Where the choice puts the H of the other groups' images near group i
+// (its own images are part of its group energy), those its H can reach.
+std::vector<gemmi::Vec3> neighbour_hydrogens(int i, const std::vector<GroupWork>& work, const std::vector<int>& chosen,
+                                             const NetworkParameters& params) {
+  const gemmi::Vec3 centre(work[i].surroundings.oxygen);
+  const double reach = params.hh_reach + params.scoring_oh;
+  std::vector<gemmi::Vec3> out;
+  for (const GroupImage& im : work[i].neighbours) {
+    if (im.group == i)
+      continue;
+    const GroupWork& other = work[im.group];
+    const Orientation& o = other.kept[chosen[im.group]];
+    const gemmi::Vec3 oxygen = im.map.apply(other.surroundings.oxygen);
+    for (int k = 0; k < o.hydrogens; ++k) {
+      const gemmi::Vec3 h = oxygen + params.scoring_oh * im.map.mat.multiply(o.h[k]);
+      if (h.dist_sq(centre) < reach * reach)
+        out.push_back(h);
+    }
+  }
+  return out;
+}
+
+// One context round: every group's best orientation given the choice (the
+// same choice for all), kept unless within context_separation of one kept
+// already. Returns how many were added.
+int add_context_orientations(std::vector<GroupWork>& work, const std::vector<GroupEnergy>& energy,
+                             const std::vector<int>& chosen, const NetworkParameters& params) {
+  const int n = static_cast<int>(work.size());
+  std::vector<ContextBest> found(n);
+  for (int i = 0; i < n; ++i) {
+    // Uncrowded, the best is the group's own best, kept first already.
+    const std::vector<gemmi::Vec3> hydrogens = neighbour_hydrogens(i, work, chosen, params);
+    if (!hydrogens.empty())
+      found[i] = best_in_context(*work[i].candidates.orientations, energy[i], work[i].surroundings.oxygen,
+                                 hydrogens, params, &work[i].scored_set);
+  }
+  // nearer than the separation: the cosine of their difference above this
+  const double limit = std::cos(params.context_separation * std::acos(-1.0) / 180.0);
+  int added = 0;
+  for (int i = 0; i < n; ++i) {
+    GroupWork& w = work[i];
+    if (found[i].index < 0)
+      continue;
+    const Orientation& o = (*w.candidates.orientations)[found[i].index];
+    bool apart = true;
+    for (const Orientation& k : w.kept)
+      apart = apart && orientation_cosine(o, k) <= limit;
+    if (!apart)
+      continue;
+    w.kept.push_back(o);
+    w.kept_energy.push_back(found[i].energy);
+    ++w.added;
+    ++added;
+  }
+  return added;
+}
 
 HydrogenBondPartner partner(const Acceptor& a, const gemmi::Position& oxygen, const gemmi::Position& h,
                             double strength) {
@@ -96,28 +175,31 @@ NetworkResult place_network(const Crystal& crystal, const std::vector<Group>& gr
       bond = (w.surroundings.oxygen - *w.surroundings.carrier).normalized();
     w.candidates = grids.of(g.kind, bond, w.site);
     energy.emplace_back(w.surroundings, own, params);
-    const KeptOrientations kept = keep_distinct_best(w.candidates, energy.back(), params.kept_orientations,
-                                                     params.orientation_separation);
+    KeptOrientations kept = keep_distinct_best(w.candidates, energy.back(), params.kept_orientations,
+                                               params.orientation_separation);
     for (int k : kept.index)
       w.kept.push_back((*w.candidates.orientations)[k]);
     w.kept_energy = kept.energy;
     w.scored = kept.scored;
+    w.scored_set = std::move(kept.scored_set);
     problem.unary.push_back(w.kept_energy);
   }
-  for (int i = 0; i < n; ++i)
-    for (int j = i + 1; j < n; ++j) {
-      std::vector<gemmi::Transform> maps;
-      for (const GroupImage& im : work[i].neighbours)
-        if (im.group == j)
-          maps.push_back(im.map);
-      if (!maps.empty())
-        problem.pairs.push_back(pair_term(i, work[i].surroundings.oxygen, work[i].kept, j,
-                                          work[j].surroundings.oxygen, work[j].kept, maps, params));
-    }
-  const JointChoice choice = choose_jointly(problem, params);
+  problem.pairs = all_pair_terms(work, params);
+  JointChoice choice = choose_jointly(problem, params);
+  // The old orientations stay where they were in the lists, so the last
+  // choice is still open to the next search: the energy never rises.
+  int rounds = 0;
+  while (rounds < params.context_rounds && add_context_orientations(work, energy, choice.chosen, params) > 0) {
+    ++rounds;
+    for (int i = 0; i < n; ++i)
+      problem.unary[i] = work[i].kept_energy;
+    problem.pairs = all_pair_terms(work, params);
+    choice = choose_jointly(problem, params, choice.chosen);
+  }
 
   NetworkResult result;
   result.energy = choice.energy;
+  result.context_rounds = rounds;
   result.components = choice.components;
   result.local_searches = choice.local_searches;
   for (int i = 0; i < n; ++i) {
@@ -131,6 +213,7 @@ NetworkResult place_network(const Crystal& crystal, const std::vector<Group>& gr
     placed.candidates = static_cast<int>(w.candidates.orientations->size());
     placed.scored = w.scored;
     placed.kept = static_cast<int>(w.kept.size());
+    placed.added = w.added;
     placed.chosen = choice.chosen[i];
     std::vector<int> image_of(o.hydrogens, -1);
     if (w.site.special() && w.candidates.site_symmetric)

@@ -42,7 +42,8 @@ struct NetworkGroup {
   double energy = 0.0;                     // group energy of the chosen orientation
   int candidates = 0;                      // trial orientations
   int scored = 0;                          // of these, scored (the others cannot be among the kept)
-  int kept = 0;                            // orientations kept for the joint choice
+  int kept = 0;                            // orientations kept for the joint choice ...
+  int added = 0;                           // ... of these, added by the context rounds (the last ones)
   int chosen = 0;                          // index of the chosen one among the kept (0: the group's own best)
 };
 
@@ -51,6 +52,7 @@ struct NetworkResult {
   double energy = 0.0;                     // group and pair energies summed
   int components = 0;                      // sets of groups that interact
   int local_searches = 0;                  // of these, chosen by iterated conditional modes
+  int context_rounds = 0;                  // joint choices made again with added orientations
 };
 
 }  // namespace kaprino

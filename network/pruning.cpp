@@ -44,12 +44,16 @@ KeptOrientations keep_distinct_best(const CandidateOrientations& candidates, con
   KeptOrientations out;
   std::vector<double> energies(n, std::numeric_limits<double>::infinity());
   std::vector<int> scored;
-  auto finish = [&](const std::vector<int>& kept) {
+  auto finish = [&](const std::vector<int>& kept, double others_floor) {
     for (int k : kept) {
       out.index.push_back(k);
       out.energy.push_back(energies[k]);
     }
     out.scored = static_cast<int>(scored.size());
+    out.scored_set.index = scored;
+    for (int i : scored)
+      out.scored_set.energy.push_back(energies[i]);
+    out.scored_set.others_floor = others_floor;
     return out;
   };
   if (n <= 4096) {  // a hydroxyl's torsions, a group on a special position: score them all
@@ -57,7 +61,8 @@ KeptOrientations keep_distinct_best(const CandidateOrientations& candidates, con
       energies[i] = energy.energy(all[i]);
       scored.push_back(i);
     }
-    return finish(distinct_best_orientations(all, energies, count, separation));
+    return finish(distinct_best_orientations(all, energies, count, separation),
+                  std::numeric_limits<double>::infinity());
   }
   std::vector<double> floor(n);
   for (int i = 0; i < n; ++i)
@@ -80,7 +85,7 @@ KeptOrientations keep_distinct_best(const CandidateOrientations& candidates, con
     const std::vector<int> kept = distinct_best_orientations(all, energies, count, separation, scored);
     // a candidate not scored has an energy above its floor, above limit
     if (share >= n || (static_cast<int>(kept.size()) == count && energies[kept.back()] <= limit))
-      return finish(kept);
+      return finish(kept, limit);
   }
 }
 

@@ -2,6 +2,7 @@
 // energy, each at least a set angle from every one kept before it.
 #pragma once
 
+#include <limits>
 #include <vector>
 
 #include "network/candidates.hpp"
@@ -17,10 +18,19 @@ std::vector<int> distinct_best_orientations(const std::vector<Orientation>& orie
                                             const std::vector<double>& energies, int count, double separation,
                                             const std::vector<int>& among = {});
 
+// Orientations whose energy was worked out, and a bound on the others.
+struct ScoredOrientations {
+  std::vector<int> index;        // into the candidates
+  std::vector<double> energy;
+  // Every orientation not listed has its energy floor above this.
+  double others_floor = std::numeric_limits<double>::infinity();
+};
+
 struct KeptOrientations {
   std::vector<int> index;        // into the candidates, lowest energy first
   std::vector<double> energy;
-  int scored = 0;                // orientations whose energy was worked out
+  int scored = 0;                // orientations whose energy was worked out ...
+  ScoredOrientations scored_set; // ... and which
 };
 
 // The same choice as distinct_best_orientations over the energies of all

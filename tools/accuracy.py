@@ -10,7 +10,7 @@ H within 15 degrees / all H and the mean angle per method, and for each method
 after the first, better / same / worse than the first; then totals.
 
     tools/accuracy.py [--build BUILD] [--prototype] [--set DIR] [--examples DIR]
-                      [--work DIR] [--json FILE] [--limit DEG]
+                      [--work DIR] [--json FILE] [--limit DEG] [--context-rounds N]
 
 Methods (columns) are the entries of METHODS: a name and a function that
 places the H of one case and returns the CIF it wrote:
@@ -21,7 +21,8 @@ The two seed columns come from one `kaprino place --method seed` per case:
 its -h.cif holds the refined H, its summary.json the starting positions. A
 seed run that places no H of a group (a classic run that stops) leaves them
 missing in both seed columns. --prototype adds the Python prototype of the
-network method as the first column.
+network method as the first column. --context-rounds N sets the network
+method's context rounds (the prototype's too; 0: the joint choice alone).
 Needs /usr/bin/python3 with python3-gemmi (and numpy for --prototype).
 """
 import argparse
@@ -93,6 +94,8 @@ def run_network(case, work, options):
         cmd += ['--group', '%s:%s' % (label, kind)]
     for label in case.removed:
         cmd += ['--remove', label]
+    if options.context_rounds is not None:
+        cmd += ['--context-rounds', str(options.context_rounds)]
     subprocess.run(cmd, check=True)
     return out
 
@@ -123,8 +126,11 @@ def run_prototype(case, work, options):
     ref_path = os.path.join(work, case.name + '.groups.json')
     json.dump(ref, open(ref_path, 'w'))
     out = os.path.join(work, case.name + '.prototype.cif')
-    subprocess.run([sys.executable, os.path.join(options.set, 'network_prototype.py'), 'joint',
-                    prototype_input(case, work), ref_path, out], check=True)
+    cmd = [sys.executable, os.path.join(options.set, 'network_prototype.py'), 'joint',
+           prototype_input(case, work), ref_path, out]
+    if options.context_rounds is not None:
+        cmd.append('aug_rounds=%d' % options.context_rounds)
+    subprocess.run(cmd, check=True)
     return out
 
 
@@ -292,6 +298,7 @@ def main():
     ap.add_argument('--prototype', action='store_true', help='add the Python prototype as the first column')
     ap.add_argument('--limit', type=float, default=15.0)
     ap.add_argument('--json', help='also write every score to this file')
+    ap.add_argument('--context-rounds', type=int, help='context rounds of the network method (default: its own)')
     options = ap.parse_args()
     score = load_score(options.set)
     methods = ([('prototype', run_prototype)] if options.prototype else []) + METHODS

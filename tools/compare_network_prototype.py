@@ -1,13 +1,20 @@
 #!/usr/bin/python3
 """Network placement in kaprino against its Python prototype, H by H.
 
-Runs the prototype (network_prototype.py joint) and kaprino's network
-placement (the network_place program of a build) on every structure of the
-reference set, with the same group list (that of NAME.ref.json), and prints
-per H the angle at O between the two placed O-H directions, then the score
-of each against the experimental H (score.py: within 15 degrees, mean).
+Runs the prototype (network_prototype.py joint, with its own settings:
+context rounds on) and kaprino's network placement (the network_place
+program of a build) on every structure of the reference set, with the same
+group list (that of NAME.ref.json), and prints per H the angle at O between
+the two placed O-H directions, then the score of each against the
+experimental H (score.py: within 15 degrees, mean), the context rounds each
+side ran and the orientations each kept for the joint choice (eight per
+group, and the ones the rounds added).
 
-    tools/compare_network_prototype.py [--build BUILD] [--set DIR] [--work DIR] [NAME ...]
+    tools/compare_network_prototype.py [--build BUILD] [--set DIR] [--work DIR]
+                                       [--context-rounds N] [NAME ...]
+
+--context-rounds N sets the rounds of both sides (the prototype's
+aug_rounds); 0 compares the joint choice without them.
 
 Needs /usr/bin/python3 with python3-gemmi and numpy (the prototype's own).
 Exit status 1 when an H differs by more than --limit degrees (default 2).
@@ -66,14 +73,17 @@ def main():
     ap.add_argument('--set', default=os.path.join(ROOT, '..', 'shared', 'hbond-set'))
     ap.add_argument('--work', help='folder for the placed structures (default: a temporary one)')
     ap.add_argument('--limit', type=float, default=2.0)
+    ap.add_argument('--context-rounds', type=int, help='context rounds of both sides (default: their own)')
     a = ap.parse_args()
     driver = os.path.join(a.build, 'bench', 'network_place')
     if not os.path.exists(driver):
         sys.exit('no %s: build the network_place target first' % driver)
     score = load_module(os.path.join(a.set, 'score.py'), 'score')
+    prototype = load_module(os.path.join(a.set, 'network_prototype.py'), 'network_prototype')
     names = a.names or sorted(f[:-len('.ref.json')] for f in os.listdir(a.set) if f.endswith('.ref.json'))
     work = a.work or tempfile.mkdtemp(prefix='network-compare-')
     os.makedirs(work, exist_ok=True)
+    searches = {}   # name -> (prototype rounds, kept; kaprino rounds, kept)
     worst, over, totals = 0.0, 0, {'proto': [0, 0, 0.0], 'kaprino': [0, 0, 0.0]}
     print('%-22s %-8s %-8s %8s' % ('structure', 'O', 'kind', 'angle'))
     for name in names:
@@ -82,12 +92,20 @@ def main():
         ref = json.load(open(ref_path))
         proto_out = os.path.join(work, name + '.prototype.cif')
         ours_out = os.path.join(work, name + '.kaprino.cif')
-        subprocess.run([sys.executable, os.path.join(a.set, 'network_prototype.py'), 'joint', cif, ref_path,
-                        proto_out], check=True)
+        # the prototype in this process, to count its searches and kept orientations
+        params = dict(prototype.PARAMS)
         cmd = [driver, cif, ours_out, '--json', os.path.join(work, name + '.kaprino.json')]
+        if a.context_rounds is not None:
+            params['aug_rounds'] = a.context_rounds
+            cmd += ['--context-rounds', str(a.context_rounds)]
+        prototype.STATS['solves'] = 0
+        _, proto_groups, _ = prototype.run('joint', cif, ref, proto_out, params)
+        searches[name] = (prototype.STATS['solves'] - 1, sum(len(g.cE) for g in proto_groups))
         for g in ref['groups']:
             cmd += ['--group', '%s:%s' % (g['o_label'], g['kind'])]
         subprocess.run(cmd, check=True)
+        account = json.load(open(os.path.join(work, name + '.kaprino.json')))
+        searches[name] += (account.get('context_rounds', 0), sum(g['kept'] for g in account['groups']))
         geo = score.Geometry(ref['cell'], ref['symops'])
         proto = group_directions(score, geo, proto_out, ref)
         ours = group_directions(score, geo, ours_out, ref)
@@ -111,11 +129,12 @@ def main():
             t[2] += r['mean'] * (r['n'] - r['missing'])
             totals[key + name] = r
     print()
-    print('%-22s %16s %16s' % ('structure', 'prototype', 'kaprino'))
+    print('%-22s %16s %16s   %s' % ('structure', 'prototype', 'kaprino', 'rounds, kept: prototype kaprino'))
     for name in names:
         p, k = totals['proto' + name], totals['kaprino' + name]
-        print('%-22s %9s %5.1f  %9s %5.1f' % (name, '%d/%d' % (p['within'], p['n']), p['mean'],
-                                             '%d/%d' % (k['within'], k['n']), k['mean']))
+        print('%-22s %9s %5.1f  %9s %5.1f   %d, %3d   %d, %3d' % (
+            name, '%d/%d' % (p['within'], p['n']), p['mean'], '%d/%d' % (k['within'], k['n']), k['mean'],
+            *searches[name]))
     p, k = totals['proto'], totals['kaprino']
     print('%-22s %9s %5.1f  %9s %5.1f' % ('all', '%d/%d' % (p[0], p[1]), p[2] / p[1], '%d/%d' % (k[0], k[1]),
                                          k[2] / k[1]))

@@ -1,6 +1,7 @@
 // The joint choice against a plain enumeration of every combination, on
 // random problems: the full search exactly, iterated conditional modes on
-// problems small enough to know the answer; and the choice is repeatable.
+// problems small enough to know the answer, never ending above a previous
+// choice it is given; and the choice is repeatable.
 #include <functional>
 #include <random>
 #include <vector>
@@ -39,12 +40,15 @@ JointProblem random_problem(std::mt19937& rng, int groups, int orientations) {
   return p;
 }
 
-double brute_force_minimum(const JointProblem& p) {
+double brute_force_minimum(const JointProblem& p, std::vector<int>* at = nullptr) {
   std::vector<int> sel(p.unary.size(), 0);
   double best = 1e300;
   std::function<void(size_t)> walk = [&](size_t g) {
     if (g == sel.size()) {
-      best = std::min(best, joint_energy(p, sel));
+      const double e = joint_energy(p, sel);
+      if (e < best && at)
+        *at = sel;
+      best = std::min(best, e);
       return;
     }
     for (size_t a = 0; a < p.unary[g].size(); ++a) {
@@ -71,6 +75,22 @@ TEST(JointChoice, FullSearchAndLocalSearchFindTheMinimum) {
     const JointChoice local = choose_jointly(p, params);
     EXPECT_NEAR(local.energy, expected, 1e-12);
     EXPECT_EQ(choose_jointly(p, params).chosen, local.chosen);
+  }
+}
+
+TEST(JointChoice, LocalSearchStartsFromThePreviousChoiceToo) {
+  // One start from the best orientations alone often stops above the
+  // minimum; given the minimum as the previous choice it ends there.
+  std::mt19937 rng(11);
+  NetworkParameters params;
+  params.exhaustive_limit = 1;
+  params.restarts = 1;
+  for (int trial = 0; trial < 20; ++trial) {
+    SCOPED_TRACE(trial);
+    const JointProblem p = random_problem(rng, 4 + trial % 3, 4);
+    std::vector<int> best;
+    const double expected = brute_force_minimum(p, &best);
+    EXPECT_NEAR(choose_jointly(p, params, best).energy, expected, 1e-12);
   }
 }
 
