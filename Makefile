@@ -84,4 +84,4 @@ workflow-test: program
 # The workflow's overhead against kaprino place alone on
 # ../shared/realworld/cifs.
 workflow-bench: program
-	tools/workflow_throughput.sh $(BUILD)
+	tools/workflow_throughput.py --build $(BUILD)
