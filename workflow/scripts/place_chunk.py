@@ -18,7 +18,7 @@ def place_chunk(kaprino, files, options, threads, out, summary, log_path):
         with open(list_file, "w", encoding="utf-8", errors="surrogateescape") as f:
             f.writelines(os.path.abspath(p) + "\n" for p in files)
         structures = [list_file]
-    command = [kaprino, "place", "--jobs", str(threads), "-o", out, "--summary", summary] + list(options)
+    command = [kaprino, "place"] + list(options) + ["--jobs", str(threads), "-o", out, "--summary", summary]
     with open(log_path, "w", encoding="utf-8", errors="surrogateescape") as log:
         log.write(" ".join(command) + f" ({len(files)} structures)\n")
         log.flush()
