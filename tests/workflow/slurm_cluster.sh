@@ -1,5 +1,6 @@
 # A one-node Slurm cluster on this machine, for the workflow's tests: munged,
 # slurmctld and slurmd started in a folder of their own, no accounting.
+# Daemons and node talk through 127.0.0.1, so the host name need not resolve.
 # Source it, then:
 #   slurm_start DIR     starts the daemons (must be root), waits for the node
 #                       to be idle and exports SLURM_CONF for the clients
@@ -34,7 +35,7 @@ slurm_start() {
 
   cat >"$dir/slurm.conf" <<EOF
 ClusterName=kaprino-test
-SlurmctldHost=$host
+SlurmctldHost=$host(127.0.0.1)
 SlurmctldPort=$ctld_port
 SlurmdPort=$d_port
 SlurmUser=root
@@ -59,7 +60,7 @@ AccountingStorageType=accounting_storage/none
 JobAcctGatherType=jobacct_gather/none
 JobCompType=jobcomp/none
 ReturnToService=2
-NodeName=$host CPUs=$cpus RealMemory=$mem_mb State=UNKNOWN
+NodeName=$host NodeAddr=127.0.0.1 CPUs=$cpus RealMemory=$mem_mb State=UNKNOWN
 PartitionName=kaprino Nodes=$host Default=YES MaxTime=INFINITE State=UP
 EOF
   export SLURM_CONF=$dir/slurm.conf

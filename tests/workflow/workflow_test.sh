@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The Snakemake workflow end to end, on the 17 structures of the hydrogen-bond
 # set (their CIFs and .res files, so that names repeat across chunks):
+#   0. merge.py on its own (tests/workflow/merge_test.py);
 #   1. locally with 2 cores, from a list file that also names two structures
 #      that fail: the table equals kaprino place's own run on the same list,
 #      the structures' files equal a direct run's, index.html in Chromium;
@@ -86,6 +87,9 @@ printf 'data_broken\n_cell_length_a 5\n' >"$tmp/in/x<b>&amp;y.cif"
   echo "x<b>&amp;y.cif"
 } >"$tmp/in/structures.txt"
 nstructures=$(grep -vc '^#' "$tmp/in/structures.txt")
+
+step "merge.py on summaries of today's and later forms"
+"$python" "$repo/tests/workflow/merge_test.py" || fail "merge_test.py"
 
 step "direct runs of kaprino place"
 direct_run "$tmp/direct-list" "$tmp/in/structures.txt"

@@ -25,13 +25,14 @@ COLUMNS = ["structure", "source", "status", "kind", "oxygen", "hydrogen", "metho
 def method_entries(hydrogen, written_method):
     """(method, position) of every method that placed this hydrogen, the
     written one first. A method's entry is an object with the hydrogen's
-    position and hydrogen bond; whatever the methods are called."""
+    position and its hydrogen bond ("hbond"), whatever the method is called;
+    a method that did not place it has null."""
     found = {}
     nested = hydrogen.get("methods")
     if isinstance(nested, dict):
         found.update((k, v) for k, v in nested.items() if isinstance(v, dict))
     for k, v in hydrogen.items():
-        if isinstance(v, dict) and ("fractional" in v or "hbond" in v):
+        if isinstance(v, dict) and "hbond" in v:
             found.setdefault(k, v)
     return sorted(found.items(), key=lambda kv: (kv[0] != written_method, kv[0]))
 
