@@ -163,16 +163,15 @@ fi
 exec "$kaprino" "\$@"
 EOF
 chmod +x "$tmp/resume/kaprino"
-resume_run() {
-  exec snakemake -s "$snakefile" --profile "$repo/workflow/profiles/local" --cores 2 \
-    --config input="$set_dir" output=out chunk=10 threads=2 kaprino="$tmp/resume/kaprino"
-}
-# Job control on, so that the run in the background takes Ctrl-C (SIGINT) as
-# it would in a terminal.
-set -m
-(cd "$tmp/resume" && resume_run >first.log 2>&1) &
+resume=(snakemake -s "$snakefile" --profile "$repo/workflow/profiles/local" --cores 2
+  --config input="$set_dir" output=out chunk=10 threads=2 kaprino="$tmp/resume/kaprino")
+resume_run() { "${resume[@]}"; }
+# A command started in the background of a script ignores SIGINT; the first
+# run gets it back, to take Ctrl-C as it would in a terminal.
+(cd "$tmp/resume" && exec "$python" -c 'import os, signal, sys
+signal.signal(signal.SIGINT, signal.SIG_DFL)
+os.execvp(sys.argv[1], sys.argv[1:])' "${resume[@]}" >first.log 2>&1) &
 first=$!
-set +m
 for _ in $(seq 600); do [ -s "$tmp/resume/blocked" ] && break; sleep 0.2; done
 [ -s "$tmp/resume/blocked" ] || { tail -n 20 "$tmp/resume/first.log" >&2; fail "the first run never reached its second chunk"; }
 blocked_pid=$(cat "$tmp/resume/blocked")
