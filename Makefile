@@ -4,7 +4,8 @@
 #   make test  installs what is missing, builds kaprino and every test, and runs
 #              them, also under the sanitizers
 # Further: make bench (search and energy-scan benchmark), make accuracy (the
-# methods against experiment), make fuzz / make fuzz-short (fuzz/fuzz.mk).
+# methods against experiment), make fuzz / make fuzz-short (fuzz/fuzz.mk),
+# make workflow-test / make workflow-bench (the Snakemake workflow, workflow/).
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 STRUCTURE ?= examples/structures/sroxalate-without-h.cif
@@ -71,3 +72,16 @@ include fuzz/fuzz.mk
 bench: program
 	cmake --build $(BUILD) -j $(JOBS) --target search_bench
 	$(BUILD)/bench/search_bench
+
+# The Snakemake workflow end to end on ../shared/hbond-set: locally on 2
+# cores, interrupted and resumed, and through the slurm profile on a one-node
+# Slurm cluster the test starts on this machine (needs root).
+.PHONY: workflow-test workflow-bench
+workflow-test: program
+	@tools/install-deps test
+	tests/workflow/workflow_test.sh $(BUILD)
+
+# The workflow's overhead against kaprino place alone on
+# ../shared/realworld/cifs.
+workflow-bench: program
+	tools/workflow_throughput.py --build $(BUILD)

@@ -43,7 +43,7 @@ int run_place(CLI::App&) {
     for (const std::string& out : r.outputs) std::cout << ' ' << out;
     std::cout << '\n';
   }
-  std::cout << "Summary of all structures: " << in_folder(place_options.out_dir, "summary.json") << '\n';
+  std::cout << "Summary of all structures: " << summary_path(place_options) << '\n';
   if (failed > 0) std::cerr << failed << " of " << results.size() << " structures failed\n";
   return failed == 0 ? 0 : 1;
 }
@@ -72,6 +72,9 @@ Command add_place_command(CLI::App& app) {
                   "(geometric start and energy-profile refinement); the report shows both")
       ->transform(old_name)
       ->transform(CLI::CheckedTransformer(methods, CLI::ignore_case));
+  cmd->add_option("--summary", place_options.summary,
+                  "File of the summary of all structures (default DIR/summary.json), e.g. one per batch\n"
+                  "when several batches write into one output folder");
   cmd->add_option("-j,--jobs", place_options.jobs, "Structures placed at once (default: one per core)");
   add_prep_options(*cmd, place_options.prep);
   return Command{cmd, run_place};

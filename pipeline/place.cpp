@@ -218,6 +218,10 @@ StructureResult place_structure(const std::string& input, const std::string& nam
   return result;
 }
 
+std::string summary_path(const PlaceOptions& options) {
+  return options.summary.empty() ? in_folder(options.out_dir, "summary.json") : options.summary;
+}
+
 std::vector<StructureResult> place_batch(const PlaceOptions& options, std::ostream& status) {
   const std::vector<std::string> files = structure_files(options.inputs);
   // Output names: the file name without its extension, made unique.
@@ -255,7 +259,7 @@ std::vector<StructureResult> place_batch(const PlaceOptions& options, std::ostre
   worker();
   for (auto& t : threads) t.join();
   make_folder(options.out_dir);
-  write_summary_json(results, in_folder(options.out_dir, "summary.json"));
+  write_summary_json(results, summary_path(options));
   return results;
 }
 

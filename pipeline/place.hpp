@@ -18,7 +18,11 @@ struct PlaceOptions {
   std::string out_dir = "kaprino-out";
   Method method = Method::network;     // the method whose hydrogens are written
   int jobs = 0;                        // structures at once; 0: one per core
+  std::string summary;                 // the summary's file; empty: DIR/summary.json
 };
+
+// Where the summary of every structure is written.
+std::string summary_path(const PlaceOptions& options);
 
 // The structure files named by the arguments: a file as it is (a list
 // file, *.txt or *.lst, names one structure per line), a folder every
@@ -31,7 +35,7 @@ std::vector<std::string> structure_files(const std::vector<std::string>& argumen
 StructureResult place_structure(const std::string& input, const std::string& name, const PlaceOptions& options);
 
 // Every structure, `jobs` at a time; one status line per structure as it
-// ends on `status`, then summary.json in the output folder. Returns the
+// ends on `status`, then the summary (summary_path). Returns the
 // results in input order.
 std::vector<StructureResult> place_batch(const PlaceOptions& options, std::ostream& status);
 
