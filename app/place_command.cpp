@@ -34,10 +34,10 @@ int run_place(CLI::App&) {
   }
   int failed = 0;
   for (const StructureResult& r : results) {
-    if (!r.error.empty()) {
-      ++failed;
-      continue;
-    }
+    // A structure with a group left without hydrogens fails too; its files
+    // hold the groups that were placed.
+    if (!r.complete()) ++failed;
+    if (!r.error.empty()) continue;
     if (results.size() == 1) std::cout << '\n' << summary_table(r);
     std::cout << r.name << ":";
     for (const std::string& out : r.outputs) std::cout << ' ' << out;

@@ -26,6 +26,7 @@
 #include "io/summary_json.hpp"
 #include "network/network_placement.hpp"
 #include "pipeline/hydrogen_names.hpp"
+#include "pipeline/placement_outcome.hpp"
 #include "pipeline/prep.hpp"
 #include "pipeline/run_labels.hpp"
 
@@ -169,9 +170,16 @@ StructureResult place_structure(const std::string& input, const std::string& nam
     make_folder(dir);
     const SymmetryTable sym(c);
 
+    // A structure beyond the classic run's bounds is placed by the network
+    // method alone.
+    const bool classic = !prep.classic_refusal;
+    if (!classic) {
+      result.classic_not_run = prep.classic_refusal->what();
+      result.warnings.push_back(std::string("classic method not run: ") + prep.classic_refusal->what());
+    }
     std::vector<std::pair<std::string, std::string>> map;
     std::set<std::string> run_labels;
-    for (std::size_t i = 0; i < c.atoms.size(); ++i)
+    for (std::size_t i = 0; i < c.atoms.size() && classic; ++i)
       if (prep.kept[i]) {
         map.emplace_back(prep.run_label[i], c.atoms[i].label);
         run_labels.insert(prep.run_label[i]);
@@ -180,12 +188,17 @@ StructureResult place_structure(const std::string& input, const std::string& nam
     // The seed method: the hydroxyl run, then the water run with the
     // hydroxyl hydrogens in its structure.
     std::vector<SeedGroup> seeds(prep.groups.size());
+    // Why the classic method left each group without hydrogens.
+    std::vector<std::string> seed_why(prep.groups.size(),
+                                      classic ? "the classic run placed none" : "the classic method was not run");
     SeedRun hydroxyl_run, water_run;
     std::vector<RunAtom> hydroxyl_h;
-    if (prep.count(GroupKind::hydroxyl) > 0) {
+    if (classic && prep.count(GroupKind::hydroxyl) > 0) {
       const std::string why =
           classic_run(prep, GroupKind::hydroxyl, in_folder(dir, "hydroxyl"), {}, map, hydroxyl_run);
       if (!why.empty()) result.warnings.push_back("hydroxyl run: " + why + " (" + in_folder(dir, "hydroxyl") + ")");
+      for (std::size_t k = 0; k < prep.groups.size(); ++k)
+        if (!why.empty() && prep.groups[k].group.kind == GroupKind::hydroxyl) seed_why[k] = "hydroxyl run: " + why;
       std::set<std::string> water_h;
       for (const PreparedGroup& g : prep.groups)
         if (g.group.kind == GroupKind::water)
@@ -208,10 +221,12 @@ StructureResult place_structure(const std::string& input, const std::string& nam
         }
       }
     }
-    if (prep.count(GroupKind::water) > 0) {
+    if (classic && prep.count(GroupKind::water) > 0) {
       const std::string why = classic_run(prep, GroupKind::water, in_folder(dir, "water"), hydroxyl_h, map, water_run);
       if (!why.empty()) result.warnings.push_back("water run: " + why + " (" + in_folder(dir, "water") + ")");
-      else
+      for (std::size_t k = 0; k < prep.groups.size(); ++k)
+        if (!why.empty() && prep.groups[k].group.kind == GroupKind::water) seed_why[k] = "water run: " + why;
+      if (why.empty())
         for (std::size_t k = 0; k < prep.groups.size(); ++k)
           if (prep.groups[k].group.kind == GroupKind::water)
             seeds[k] = seed_group(prep, sym, water_run, prep.groups[k].group.oxygen, true);
@@ -222,13 +237,15 @@ StructureResult place_structure(const std::string& input, const std::string& nam
     for (const PreparedGroup& g : prep.groups) groups.push_back(g.group);
     NetworkResult network;
     bool network_ok = true;
+    std::string network_why = "the network method placed none";
     try {
       NetworkParameters params;
       params.written_oh = prep.doh;
       network = place_network(c, groups, params);
     } catch (const std::exception& e) {
       network_ok = false;
-      result.warnings.push_back(std::string("network method: ") + e.what());
+      network_why = std::string("network method: ") + e.what();
+      result.warnings.push_back(network_why);
     }
 
     // The rows of the result, under the user's labels.
@@ -270,7 +287,9 @@ StructureResult place_structure(const std::string& input, const std::string& nam
         h.label = names[k][j];
         h.oxygen = oxygen.label;
         h.kind = g.group.kind == GroupKind::water ? "water" : "hydroxyl";
-        h.u_iso = oxygen.u_eq > 0 ? 1.5 * oxygen.u_eq : 0.05;
+        std::vector<std::string> u_notes;
+        h.u_iso = hydrogen_u_iso(oxygen, u_notes);
+        if (j == 0) result.warnings.insert(result.warnings.end(), u_notes.begin(), u_notes.end());
         if (net_ok && j < network.groups[k].hydrogens.size()) {
           const auto& nh = network.groups[k].hydrogens[j];
           h.network = method_position(c, o, nh.frac);
@@ -290,9 +309,18 @@ StructureResult place_structure(const std::string& input, const std::string& nam
           }
         }
         if (h.network.placed && h.seed.placed) h.methods_angle = angle_at(c.cell, of, h.network.frac, h.seed.frac);
-        if (!h.position(options.method).placed) h.warnings.push_back("not placed by the chosen method");
+        if (!h.position(options.method).placed) {
+          h.warnings.push_back("not placed by the chosen method");
+          h.written = false;
+          h.reason = std::string("not placed by the ") + method_name(options.method) + " method";
+        } else if (!h.written) {
+          h.reason = kSymmetryImage;
+        }
         result.hydrogens.push_back(std::move(h));
       }
+      if (!(options.method == Method::network ? net_ok : seed_ok))
+        leave_unplaced(result, oxygen.label, g.group.kind == GroupKind::water ? "water" : "hydroxyl",
+                       options.method == Method::network ? network_why : seed_why[k]);
     }
     result.groups = static_cast<int>(prep.groups.size());
 
@@ -303,7 +331,8 @@ StructureResult place_structure(const std::string& input, const std::string& nam
       result.outputs.push_back(out);
     } else {
       const std::string out = in_folder(dir, name + "-h.cif");
-      write_merged_cif(input, options.prep.block, c, result, out);
+      for (std::string& note : write_merged_cif(input, options.prep.block, c, result, out))
+        result.warnings.push_back(std::move(note));
       result.outputs.push_back(out);
     }
     const std::string report = in_folder(dir, "report.html");
@@ -341,11 +370,7 @@ std::vector<StructureResult> place_batch(const PlaceOptions& options, std::ostre
       results[i] = place_structure(files[i], names[i], options);
       std::lock_guard<std::mutex> lock(print);
       ++finished;
-      status << "[" << finished << "/" << files.size() << "] " << names[i] << ": ";
-      if (results[i].error.empty())
-        status << results[i].groups << (results[i].groups == 1 ? " group" : " groups") << " placed\n";
-      else
-        status << results[i].error << "\n";
+      status << "[" << finished << "/" << files.size() << "] " << names[i] << ": " << status_line(results[i]) << "\n";
       status.flush();
     }
   };

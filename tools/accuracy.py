@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Accuracy of the placed hydroxyl and water H against experimental ones.
 
-For every structure of the reference set (../shared/hbond-set: NAME.cif with
+For every structure of the reference set (data/hbond-set: NAME.cif with
 NAME.ref.json) and every bundled example (examples/NAME: reference.json, its
 structure in examples/structures), runs each placement method, scores the
 placed H with the reference set's score.py (angle at O between placed and
@@ -9,7 +9,7 @@ experimental O-H; only directions count) and prints one row per structure:
 H within 15 degrees / all H and the mean angle per method, and for each method
 after the first, better / same / worse than the first; then totals.
 
-    tools/accuracy.py [--build BUILD] [--prototype] [--set DIR] [--examples DIR]
+    tools/accuracy.py [--build BUILD] [--prototype [--prototype-dir DIR]] [--set DIR] [--examples DIR]
                       [--work DIR] [--json FILE] [--limit DEG]
 
 Methods (columns) are the entries of METHODS: a name and a function that
@@ -123,7 +123,7 @@ def run_prototype(case, work, options):
     ref_path = os.path.join(work, case.name + '.groups.json')
     json.dump(ref, open(ref_path, 'w'))
     out = os.path.join(work, case.name + '.prototype.cif')
-    subprocess.run([sys.executable, os.path.join(options.set, 'network_prototype.py'), 'joint',
+    subprocess.run([sys.executable, os.path.join(options.prototype_dir, 'network_prototype.py'), 'joint',
                     prototype_input(case, work), ref_path, out], check=True)
     return out
 
@@ -286,13 +286,24 @@ def cell(r):
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument('--build', default=os.path.join(ROOT, 'build'))
-    ap.add_argument('--set', default=os.path.join(ROOT, '..', 'shared', 'hbond-set'))
+    ap.add_argument('--set', default=os.path.join(ROOT, 'data', 'hbond-set'))
     ap.add_argument('--examples', default=os.path.join(ROOT, 'examples'))
     ap.add_argument('--work', help='folder for the placed structures (default: a temporary one)')
     ap.add_argument('--prototype', action='store_true', help='add the Python prototype as the first column')
+    ap.add_argument('--prototype-dir', default=os.path.join(ROOT, '..', 'shared', 'hbond-set'),
+                    help='folder of network_prototype.py (not part of the project)')
     ap.add_argument('--limit', type=float, default=15.0)
     ap.add_argument('--json', help='also write every score to this file')
     options = ap.parse_args()
+    if not os.path.exists(os.path.join(options.set, 'score.py')):
+        sys.exit('accuracy: no reference set at %s (NAME.cif, NAME.ref.json and score.py); give one with --set'
+                 % options.set)
+    if options.prototype and not os.path.exists(os.path.join(options.prototype_dir, 'network_prototype.py')):
+        sys.exit('accuracy: --prototype needs network_prototype.py in %s, which the project does not hold; give '
+                 'the folder that has it with --prototype-dir' % options.prototype_dir)
+    for program in ('kaprino', os.path.join('bench', 'network_place')):
+        if not os.access(os.path.join(options.build, program), os.X_OK):
+            sys.exit('accuracy: no %s in %s; build it first or give --build' % (program, options.build))
     score = load_score(options.set)
     methods = ([('prototype', run_prototype)] if options.prototype else []) + METHODS
     work = options.work or tempfile.mkdtemp(prefix='kaprino-accuracy-')
