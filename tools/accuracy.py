@@ -169,9 +169,11 @@ def place_with_seed(case, work, options):
             case.name, run.returncode, (run.stderr or run.stdout).strip().splitlines()[-1:]))
         return SeedRun(input_cif, None, None)
     structure = json.load(open(summary_path))['structures'][0]
-    if structure['status'] != 'placed':
+    if structure['status'] == 'failed':
         NOTES.append('%s: seed run failed: %s' % (case.name, structure['error']))
         return SeedRun(input_cif, None, structure)
+    for group in structure.get('unplaced', []):
+        NOTES.append('%s: seed run left %s' % (case.name, group))
     for w in structure['warnings']:
         if w.startswith(('hydroxyl run:', 'water run:')):
             NOTES.append('%s: %s' % (case.name, w))
