@@ -173,10 +173,7 @@ StructureResult place_structure(const std::string& input, const std::string& nam
     // A structure beyond the classic run's bounds is placed by the network
     // method alone.
     const bool classic = !prep.classic_refusal;
-    if (!classic) {
-      result.classic_not_run = prep.classic_refusal->what();
-      result.warnings.push_back(std::string("classic method not run: ") + prep.classic_refusal->what());
-    }
+    if (!classic) result.classic_not_run = prep.classic_refusal->what();
     std::vector<std::pair<std::string, std::string>> map;
     std::set<std::string> run_labels;
     for (std::size_t i = 0; i < c.atoms.size() && classic; ++i)
