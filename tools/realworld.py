@@ -488,7 +488,7 @@ def first_words(message):
     """A refusal message without the file name and the labels and numbers that
     differ from structure to structure, to count alike messages together."""
     m = message
-    m = re.sub(r'^\S+?\.cif(:\d+)?:\s*', '', m)
+    m = re.sub(r'^\S+?\.(cif|res|ins)(, line \d+)?:\s*', '', m)
     m = re.sub(r'"[^"]*"', '"..."', m)
     m = re.sub(r"'[^']*'", "'...'", m)
     m = re.sub(r'\b\d+(\.\d+)?\b', 'N', m)
