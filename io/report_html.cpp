@@ -2,6 +2,7 @@
 // hydrogen bonds by both methods and the charts of the energy profiles.
 #include "io/report_html.hpp"
 
+#include <algorithm>  // for all_of
 #include <cmath>
 #include <cstdio>  // for std::snprintf
 
@@ -301,9 +302,12 @@ std::string report_html(const StructureResult& s) {
   page += header(s);
   page += problems(s);
   if (!s.hydrogens.empty()) {
-    page += "<section><h2>Hydrogen bonds of the new hydrogens</h2><p class=\"lead\">Every hydrogen was placed by"
-            " both methods. The " + std::string(method_name(s.method)) + " method\u2019s hydrogens are the ones"
-            " written to the output files (shaded rows); the other method\u2019s are shown beneath them.</p>";
+    const bool both = std::all_of(s.hydrogens.begin(), s.hydrogens.end(),
+                                  [](const PlacedHydrogen& h) { return h.network.placed && h.seed.placed; });
+    page += std::string("<section><h2>Hydrogen bonds of the new hydrogens</h2><p class=\"lead\">") +
+            (both ? "Every hydrogen was placed by both methods. " : "") + "The " + method_name(s.method) +
+            " method\u2019s hydrogens are the ones written to the output files (shaded rows); the other "
+            "method\u2019s are shown beneath them.</p>";
     page += hbond_table(s) + "</section>";
     page += profile_section(s);
   } else if (s.error.empty()) {
