@@ -4,7 +4,8 @@
 #   make test  installs what is missing, builds kaprino and every test, and runs
 #              them, also under the sanitizers
 # Further: make bench (search and energy-scan benchmark), make accuracy (the
-# methods against experiment), make fuzz / make fuzz-short (fuzz/fuzz.mk),
+# methods against experiment), make realworld (kaprino place on structures as
+# deposited), make fuzz / make fuzz-short (fuzz/fuzz.mk),
 # make workflow-test / make workflow-bench (the Snakemake workflow, workflow/).
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
@@ -12,7 +13,7 @@ STRUCTURE ?= examples/structures/sroxalate-without-h.cif
 EXAMPLE ?= sroxalate-hydroxyl
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build program run classic test test-release test-sanitize clean accuracy
+.PHONY: all build program run classic test test-release test-sanitize clean accuracy realworld
 
 all: program
 
@@ -57,11 +58,19 @@ clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) run
 
 # How close the placed hydrogens come to experimentally located ones, per
-# structure and method, on ../shared/hbond-set and the bundled examples: a
+# structure and method, on data/hbond-set and the bundled examples: a
 # report, not a test.
 accuracy: program
 	cmake --build $(BUILD) -j $(JOBS) --target network_place
 	/usr/bin/python3 tools/accuracy.py --build $(BUILD)
+
+# kaprino place on the structures of data/realworld as deposited and with
+# their O-H hydrogens taken out: what is refused, what is placed where it
+# should not be, what is missed, whether the files read back; a report, not
+# a test. REALWORLD=DIR runs it on another folder holding cifs/.
+REALWORLD ?= data/realworld
+realworld: program
+	/usr/bin/python3 tools/realworld.py --build $(BUILD) --corpus $(REALWORLD)
 
 include fuzz/fuzz.mk
 

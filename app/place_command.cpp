@@ -34,10 +34,10 @@ int run_place(CLI::App&) {
   }
   int failed = 0;
   for (const StructureResult& r : results) {
-    if (!r.error.empty()) {
-      ++failed;
-      continue;
-    }
+    // A structure with a group left without hydrogens fails too; its files
+    // hold the groups that were placed.
+    if (!r.complete()) ++failed;
+    if (!r.error.empty()) continue;
     if (results.size() == 1) std::cout << '\n' << summary_table(r);
     std::cout << r.name << ":";
     for (const std::string& out : r.outputs) std::cout << ' ' << out;
@@ -60,7 +60,7 @@ Command add_place_command(CLI::App& app) {
   cmd->add_option("structures", place_options.inputs, "Structure files, folders or list files")->required();
   cmd->add_option("-o,--output", place_options.out_dir, "Output folder")->capture_default_str();
   const std::map<std::string, Method> methods{{"network", Method::network}, {"classic", Method::classic}};
-  // "seed", the classic method's name before 0.3, is still taken for one release.
+  // "seed", the classic method's name before 1.2.0, is still taken for one release.
   const CLI::Validator old_name(
       [](std::string& value) {
         if (CLI::detail::to_lower(value) == "seed") value = "classic";

@@ -16,6 +16,8 @@ PrepOptions prep_options;
 int run_prep(CLI::App&) {
   try {
     const PrepResult prep = prepare_structure(prep_options);
+    // prep writes the classic run's input files: one it cannot take is an error.
+    if (prep.classic_refusal) throw *prep.classic_refusal;
     std::cout << prep_report(prep);
     if (prep.groups.empty()) {
       std::cerr << prep_options.input << ": no hydroxyl group or water molecule lacks its hydrogen atoms\n";

@@ -42,6 +42,9 @@ enum class Method { network, classic };
 // "network" or "classic", as the command line, the report and the summary name it.
 inline const char* method_name(Method m) { return m == Method::network ? "network" : "classic"; }
 
+// The reason a hydrogen that is a symmetry image of another is not written.
+inline constexpr const char* kSymmetryImage = "a symmetry image of another hydrogen of the group";
+
 struct PlacedHydrogen {
   std::string label;                // new label, unique in the structure ("H1", "H3A")
   std::string oxygen;               // label of its oxygen in the user's file
@@ -54,21 +57,33 @@ struct PlacedHydrogen {
   double classic_start_angle = 0;      // angle at O between its start and its refined O-H, degrees
   double classic_turn = 0;             // total turn the refinement applied, degrees
   std::vector<ProfileCurve> profiles;
-  bool written = true;              // false: a symmetry image of another hydrogen of the same group
+  bool written = true;              // false: not in the written files (see reason)
+  std::string reason;               // why it is not written: a symmetry image of another hydrogen of the
+                                    // same group, or the chosen method left its group without hydrogens
   std::vector<std::string> warnings;
 
   const MethodPosition& position(Method m) const { return m == Method::network ? network : classic; }
+  // Not written because another hydrogen of its group stands for it.
+  bool symmetry_image() const { return !written && (reason.empty() || reason == kSymmetryImage); }
 };
 
 struct StructureResult {
   std::string name;                 // output name (file name without extension)
   std::string source;               // the input file
   Method method = Method::network;  // the method whose hydrogens are written
-  int groups = 0;                   // groups placed
+  int groups = 0;                   // groups found
   std::vector<PlacedHydrogen> hydrogens;
   std::vector<std::string> warnings;
+  // Groups the chosen method left without hydrogens, each "O3 (water): why";
+  // a structure with any is incomplete, and fails.
+  std::vector<std::string> unplaced;
+  std::string classic_not_run;      // why the classic method was not run; empty when it was
   std::string error;                // empty when it succeeded
   std::vector<std::string> outputs; // paths of the files written
+
+  // Placed: no error and no group left without hydrogens.
+  bool complete() const { return error.empty() && unplaced.empty(); }
+  int groups_placed() const { return groups - static_cast<int>(unplaced.size()); }
 };
 
 }  // namespace kaprino

@@ -80,6 +80,33 @@ bool cif_number(const std::string& raw, double& value) {
   return read_number(s, value);
 }
 
+// A coordinate written as a simple fraction, "1/4" or "-2/3".
+bool simple_fraction(const std::string& raw, double& value) {
+  const std::string s = cif::as_string(raw);
+  const std::size_t slash = s.find('/');
+  if (slash == std::string::npos || slash == 0 || slash + 1 >= s.size()) return false;
+  const std::string top = s.substr(0, slash), bottom = s.substr(slash + 1);
+  const auto whole = [](const std::string& t, std::size_t from) {
+    if (t.size() <= from || t.size() > from + 6) return false;
+    for (std::size_t i = from; i < t.size(); ++i)
+      if (t[i] < '0' || t[i] > '9') return false;
+    return true;
+  };
+  if (!whole(top, top[0] == '-' || top[0] == '+' ? 1 : 0) || !whole(bottom, 0)) return false;
+  const double d = std::stod(bottom);
+  if (d == 0.0) return false;
+  value = std::stod(top) / d;
+  return true;
+}
+
+// A number whose standard uncertainty is unreadable ("0.035(4", "0.5(x)"):
+// the number before it.
+bool number_before_su(const std::string& raw, double& value) {
+  const std::string s = cif::as_string(raw);
+  const std::size_t open = s.find('(');
+  return open != std::string::npos && open > 0 && read_number(s.substr(0, open), value);
+}
+
 std::string lower(std::string s) {
   for (char& c : s)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -294,9 +321,10 @@ class DisorderParts {
 
 std::vector<CrystalAtom> read_atoms(cif::Block& block, const gemmi::UnitCell& cell, const SourceLines& lines,
                                     const std::string& path, std::vector<std::string>& warnings) {
-  enum { kLabel, kSymbol, kX, kY, kZ, kUiso, kBiso, kOcc, kGroup };
+  enum { kLabel, kSymbol, kX, kY, kZ, kUiso, kBiso, kOcc, kGroup, kAdpType, kDisplaceType };
   cif::Table table = block.find("_atom_site_", {"label", "?type_symbol", "?fract_x", "?fract_y", "?fract_z",
-                                                "?U_iso_or_equiv", "?B_iso_or_equiv", "?occupancy", "?disorder_group"});
+                                                "?U_iso_or_equiv", "?B_iso_or_equiv", "?occupancy", "?disorder_group",
+                                                "?adp_type", "?thermal_displace_type"});
   const cif::Item* first_tag = block.find_values("_atom_site_fract_x").item();
   if (!table.ok()) throw FileError(path, line_of(first_tag), "atom sites without _atom_site_label");
   const int start = table.loop_item ? line_of(table.loop_item) : line_of(block.find_pair_item("_atom_site_label"));
@@ -318,6 +346,7 @@ std::vector<CrystalAtom> read_atoms(cif::Block& block, const gemmi::UnitCell& ce
   std::vector<CrystalAtom> atoms;
   int line = start;
   int misses = 0;
+  int b_in_u_column = 0;  // rows whose U column holds a B by their displacement type
   for (auto row : table) {
     CrystalAtom atom;
     atom.label = cif::as_string(row[kLabel]);
@@ -335,11 +364,33 @@ std::vector<CrystalAtom> read_atoms(cif::Block& block, const gemmi::UnitCell& ce
         throw FileError(path, atom.line, who + ": " + what + " " + quoted_value(raw) + " is not a number");
       return v;
     };
+    // A value the placing does without: a warning naming it, and the atom
+    // read without it.
+    auto optional_number = [&](int column, const char* what, double& value) {
+      const std::string& raw = row[column];
+      if (cif_number(raw, value)) return true;
+      if (number_before_su(raw, value)) {
+        warnings.push_back(who + ": " + what + " " + kaprino::quoted(raw) + " has an unreadable s.u.; " +
+                           what + " read as " + cif::as_string(raw).substr(0, cif::as_string(raw).find('(')));
+        return true;
+      }
+      warnings.push_back(who + ": " + what + " " + kaprino::quoted(raw) + " is not a number; left out");
+      return false;
+    };
     double* xyz[3] = {&atom.frac.x, &atom.frac.y, &atom.frac.z};
+    bool placed = true;
+    for (int k : {kX, kY, kZ})
+      if (cif::is_null(row[k])) placed = false;
+    if (!placed) {
+      // A site without coordinates (a hydrogen not located, say) takes no
+      // part in the structure.
+      warnings.push_back(who + ": no coordinates (" + row[kX] + " " + row[kY] + " " + row[kZ] +
+                         "); the atom site is left out");
+      continue;
+    }
     for (int k : {kX, kY, kZ}) {
       const char* name = k == kX ? "x" : k == kY ? "y" : "z";
-      if (cif::is_null(row[k])) throw FileError(path, atom.line, who + ": no " + name + " coordinate (" + row[k] + ")");
-      *xyz[k - kX] = number(k, name);
+      if (!simple_fraction(row[k], *xyz[k - kX])) *xyz[k - kX] = number(k, name);
       if (std::fabs(*xyz[k - kX]) > 1e4)
         throw FileError(path, atom.line,
                         who + ": " + name + " " + quoted_value(row[k]) + " is not a fractional coordinate");
@@ -360,11 +411,27 @@ std::vector<CrystalAtom> read_atoms(cif::Block& block, const gemmi::UnitCell& ce
         warnings.push_back(who + ": element " + std::string(atom.element.name()) +
                            " taken from the label (no type symbol)");
     }
-    if (row.has2(kOcc)) atom.occupancy = number(kOcc, "occupancy");
+    if (row.has2(kOcc)) {
+      double occupancy = 1.0;
+      if (optional_number(kOcc, "occupancy", occupancy)) atom.occupancy = occupancy;
+    }
+    // The displacement type a row declares; "Biso" under the U column is a
+    // B value written in the wrong column.
+    std::string adp_type;
+    for (int k : {kAdpType, kDisplaceType})
+      if (adp_type.empty() && row.has2(k)) adp_type = lower(cif::as_string(row[k]));
+    const bool b_declared = adp_type.compare(0, 1, "b") == 0;
+    double u = 0.0;
     if (row.has2(kUiso)) {
-      atom.u_eq = number(kUiso, "U");
+      if (optional_number(kUiso, "U", u)) {
+        if (b_declared) {
+          u /= gemmi::u_to_b();
+          ++b_in_u_column;
+        }
+        atom.u_eq = u;
+      }
     } else if (row.has2(kBiso)) {
-      atom.u_eq = number(kBiso, "B") / gemmi::u_to_b();
+      if (optional_number(kBiso, "B", u)) atom.u_eq = u / gemmi::u_to_b();
     } else if (auto it = aniso.find(atom.label); it != aniso.end()) {
       const std::vector<std::string>& given = it->second;
       double u[6];
@@ -372,8 +439,9 @@ std::vector<CrystalAtom> read_atoms(cif::Block& block, const gemmi::UnitCell& ce
       for (std::size_t i = 0; i < 6; ++i) {
         if (cif::is_null(given[i])) {
           complete = false;
-        } else if (!cif_number(given[i], u[i])) {
-          throw FileError(path, atom.line, who + ": anisotropic U " + quoted_value(given[i]) + " is not a number");
+        } else if (!cif_number(given[i], u[i]) && !number_before_su(given[i], u[i])) {
+          warnings.push_back(who + ": anisotropic U " + quoted_value(given[i]) + " is not a number; U left out");
+          complete = false;
         }
       }
       if (complete) atom.u_eq = cell.calculate_u_eq(gemmi::SMat33<double>{u[0], u[1], u[2], u[3], u[4], u[5]});
@@ -381,7 +449,11 @@ std::vector<CrystalAtom> read_atoms(cif::Block& block, const gemmi::UnitCell& ce
     if (row.has(kGroup)) atom.part = parts.part_of(row[kGroup], warnings);
     atoms.push_back(std::move(atom));
   }
-  if (atoms.empty()) throw FileError(path, start, "no atom sites");
+  if (atoms.empty()) throw FileError(path, start, "no atom sites with coordinates");
+  if (b_in_u_column > 0)
+    warnings.push_back(std::to_string(b_in_u_column) + (b_in_u_column == 1 ? " atom site gives" : " atom sites give") +
+                       " a B value under _atom_site_U_iso_or_equiv (displacement type Biso): read as B, "
+                       "U = B / 8 pi^2");
   return atoms;
 }
 

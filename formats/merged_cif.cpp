@@ -3,6 +3,7 @@
 // document is written out again with everything else as it was read.
 #include "formats/merged_cif.hpp"
 
+#include <algorithm>  // for any_of
 #include <cctype>     // for tolower
 #include <cstdio>     // for snprintf
 #include <fstream>
@@ -98,12 +99,29 @@ bool in_category(const std::string& tag, const std::string& prefix, const std::s
   return starts_with(t, prefix) && (other.empty() || !starts_with(t, other));
 }
 
-// The loop of a category; a category written as single items (one row) is
-// made a loop in the place of its first item. Null when the block has none.
+// Whether the block holds `tag` anywhere, as a single item or a loop column.
+bool block_has_tag(const cif::Block& block, const std::string& tag) {
+  const std::string t = lower(tag);
+  for (const cif::Item& item : block.items) {
+    if (item.type == cif::ItemType::Pair && lower(item.pair[0]) == t) return true;
+    if (item.type == cif::ItemType::Loop && item.loop.find_tag_lc(t) >= 0) return true;
+  }
+  return false;
+}
+
+// The loop of a category: the one holding `key_tag`, or with an empty key
+// any loop of the category. A category written as single items (one row)
+// is made a loop in the place of its first item when its items include the
+// key. Null when the block has none.
 cif::Loop* category_loop(cif::Block& block, const std::string& prefix, const std::string& other,
                          const std::string& key_tag) {
-  for (cif::Item& item : block.items)
-    if (item.type == cif::ItemType::Loop && item.loop.find_tag(key_tag) >= 0) return &item.loop;
+  for (cif::Item& item : block.items) {
+    if (item.type != cif::ItemType::Loop) continue;
+    if (!key_tag.empty() ? item.loop.find_tag(key_tag) >= 0
+                         : std::any_of(item.loop.tags.begin(), item.loop.tags.end(),
+                                       [&](const std::string& t) { return in_category(t, prefix, other); }))
+      return &item.loop;
+  }
   std::vector<cif::Item*> pairs;
   cif::Loop loop;
   for (cif::Item& item : block.items) {
@@ -112,7 +130,7 @@ cif::Loop* category_loop(cif::Block& block, const std::string& prefix, const std
     loop.values.push_back(item.pair[1]);
     pairs.push_back(&item);
   }
-  if (pairs.empty() || loop.find_tag(key_tag) < 0) return nullptr;
+  if (pairs.empty() || (!key_tag.empty() && loop.find_tag(key_tag) < 0)) return nullptr;
   for (std::size_t i = 1; i < pairs.size(); ++i) pairs[i]->erase();
   cif::Item* first = pairs.front();
   cif::Item made{cif::LoopArg{}};
@@ -172,16 +190,32 @@ std::string atom_site_value(const std::string& tag, const PlacedHydrogen& h, con
   return "?";
 }
 
-void add_atom_sites(cif::Loop& loop, const std::vector<const PlacedHydrogen*>& hydrogens, Method method,
-                    const Crystal& crystal, const std::string& path) {
+// A column the new rows need, added unless the block already holds its tag:
+// in the loop, or as a stray single item outside it, which a second
+// definition would make a file no CIF reader takes.
+bool add_needed_column(const cif::Block& block, cif::Loop& loop, const std::string& tag,
+                       std::vector<std::string>& notes) {
+  if (loop.find_tag(tag) >= 0) return true;
+  if (block_has_tag(block, tag)) {
+    notes.push_back("the file holds " + tag + " as a single item outside the atom-site loop: the new hydrogens "
+                    "are written without it");
+    return false;
+  }
+  add_column(loop, tag, "?");
+  return true;
+}
+
+void add_atom_sites(const cif::Block& block, cif::Loop& loop, const std::vector<const PlacedHydrogen*>& hydrogens,
+                    Method method, const Crystal& crystal, const std::string& path, std::vector<std::string>& notes) {
   const int label_col = loop.find_tag("_atom_site_label");
   if (label_col < 0) throw FileError(path, 0, "its atom-site loop has no _atom_site_label");
   const bool has_u = loop.find_tag("_atom_site_U_iso_or_equiv") >= 0;
   const bool has_b = loop.find_tag("_atom_site_B_iso_or_equiv") >= 0;
-  if (!has_u && !has_b) add_column(loop, "_atom_site_U_iso_or_equiv", "?");
-  if (loop.find_tag("_atom_site_adp_type") < 0 && loop.find_tag("_atom_site_thermal_displace_type") < 0)
-    add_column(loop, "_atom_site_adp_type", "?");
-  if (loop.find_tag("_atom_site_calc_flag") < 0) add_column(loop, "_atom_site_calc_flag", "?");
+  if (!has_u && !has_b) add_needed_column(block, loop, "_atom_site_U_iso_or_equiv", notes);
+  if (loop.find_tag("_atom_site_adp_type") < 0 && loop.find_tag("_atom_site_thermal_displace_type") < 0 &&
+      !block_has_tag(block, "_atom_site_thermal_displace_type"))
+    add_needed_column(block, loop, "_atom_site_adp_type", notes);
+  add_needed_column(block, loop, "_atom_site_calc_flag", notes);
   const bool u_written = has_u || !has_b;
 
   const std::size_t width = loop.width(), rows = loop.length();
@@ -239,29 +273,40 @@ std::string hbond_value(const std::string& tag, const PlacedHydrogen& h, const H
   return "?";
 }
 
-void add_hbonds(cif::Block& block, const std::vector<const PlacedHydrogen*>& hydrogens, Method method) {
+void add_hbonds(cif::Block& block, const std::vector<const PlacedHydrogen*>& hydrogens, Method method,
+                std::vector<std::string>& notes) {
   std::vector<const PlacedHydrogen*> donors;
   for (const PlacedHydrogen* h : hydrogens)
     if (h->position(method).hbond.found) donors.push_back(h);
   if (donors.empty()) return;
-  cif::Loop* loop = category_loop(block, "_geom_hbond_", "", "_geom_hbond_atom_site_label_H");
+  cif::Loop* loop = category_loop(block, "_geom_hbond_", "", "");
   if (!loop) {
     block.items.emplace_back(cif::LoopArg{});
     loop = &block.items.back().loop;
     for (const char* tag : kHbondTags) loop->tags.push_back(tag);
   }
-  for (const char* tag : kHbondTags)
-    if (loop->find_tag(tag) < 0)
-      // An omitted site symmetry is the identity.
-      add_column(*loop, tag, std::string(tag) == "_geom_hbond_site_symmetry_A" ? "." : "?");
+  for (const char* tag : kHbondTags) {
+    if (loop->find_tag(tag) >= 0) continue;
+    if (block_has_tag(block, tag)) {
+      // Rows of a loop beside a stray item of the same name cannot be told
+      // apart from it: the table is left as it is.
+      notes.push_back(std::string("the file holds ") + tag + " outside its hydrogen-bond loop: the new hydrogen "
+                      "bonds are not added to it");
+      return;
+    }
+    // An omitted site symmetry is the identity.
+    add_column(*loop, tag, std::string(tag) == "_geom_hbond_site_symmetry_A" ? "." : "?");
+  }
   for (const PlacedHydrogen* h : donors)
     for (const std::string& tag : loop->tags) loop->values.push_back(hbond_value(tag, *h, h->position(method).hbond));
 }
 
 }  // namespace
 
-void write_merged_cif(const std::string& input_cif, const std::string& block_name, const Crystal& crystal,
-                      const StructureResult& result, const std::string& out_path) {
+std::vector<std::string> write_merged_cif(const std::string& input_cif, const std::string& block_name,
+                                          const Crystal& crystal, const StructureResult& result,
+                                          const std::string& out_path) {
+  std::vector<std::string> notes;
   const std::string text = read_text(input_cif);
   cif::Document doc = parse(text, input_cif);
   cif::Block& block = choose_block(doc, block_name, input_cif);
@@ -273,14 +318,15 @@ void write_merged_cif(const std::string& input_cif, const std::string& block_nam
   cif::Loop* atoms = category_loop(block, "_atom_site_", "_atom_site_aniso_", "_atom_site_fract_x");
   if (!atoms) throw FileError(input_cif, 0, "data block " + quoted_value(block.name) + " has no atom sites");
   if (!hydrogens.empty()) {
-    add_atom_sites(*atoms, hydrogens, result.method, crystal, input_cif);
-    add_hbonds(block, hydrogens, result.method);
+    add_atom_sites(block, *atoms, hydrogens, result.method, crystal, input_cif, notes);
+    add_hbonds(block, hydrogens, result.method, notes);
   }
 
   std::ostringstream out;
   out << heading_comments(text);
   cif::write_cif_to_stream(out, doc, cif::Style::Aligned);
   write_file_atomically(out_path, out.str());
+  return notes;
 }
 
 }  // namespace kaprino

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "crystal/crystal.hpp"
 #include "crystal/placement_result.hpp"
@@ -16,8 +17,11 @@ namespace kaprino {
 // existing _geom_hbond_ loop is extended. The other blocks, items and rows
 // are written as read (gemmi's document model; comments inside a block are
 // not kept, the comment lines heading the file are). Written in one piece;
-// throws FileError naming the input or the output file.
-void write_merged_cif(const std::string& input_cif, const std::string& block, const Crystal& crystal,
-                      const StructureResult& result, const std::string& out_path);
+// throws FileError naming the input or the output file. Returns notes on
+// what could not be written as asked (a column the file holds as a single
+// item elsewhere is not added a second time).
+std::vector<std::string> write_merged_cif(const std::string& input_cif, const std::string& block,
+                                          const Crystal& crystal, const StructureResult& result,
+                                          const std::string& out_path);
 
 }  // namespace kaprino

@@ -6,9 +6,10 @@
 #include "formats/shelx_reader.hpp"
 
 #include <cctype>      // for isalpha, isdigit
-#include <cmath>       // for fabs, isfinite, round
+#include <cmath>       // for fabs, isfinite, isnan, round
 #include <cstdlib>     // for abs
 #include <filesystem>  // for path::stem
+#include <limits>      // for quiet_NaN
 #include <set>
 #include <stdexcept>  // for invalid_argument
 #include <string_view>
@@ -309,8 +310,19 @@ class ShelxReader {
     const std::string who = "atom " + quoted_value(t[0]) + ":";
     atom.sfac = whole_number_of(t[1], who + " SFAC number", path_, st.first_line);
     static const char* const names[] = {"x", "y", "z", "site occupancy", "U", "U22", "U33", "U23", "U13", "U12"};
-    for (std::size_t i = 2; i < t.size() && i < 12; ++i)
+    for (std::size_t i = 2; i < t.size() && i < 12; ++i) {
+      double v = 0.0;
+      if (i >= 5 && !read_number(t[i], v)) {
+        // The occupancy and the U are not needed to place hydrogens: an
+        // unreadable one is named and left out.
+        crystal_.warnings.push_back(who + " " + names[i - 2] + " " + kaprino::quoted(t[i]) + " is not a number; " +
+                                    (i == 5 ? "occupancy 1 taken" : "U left out") + " (line " +
+                                    std::to_string(st.first_line) + ")");
+        atom.values.push_back(std::numeric_limits<double>::quiet_NaN());
+        continue;
+      }
       atom.values.push_back(number_of(t[i], who + " " + names[i - 2], path_, st.first_line));
+    }
     atom.part = part_;
     atom.first_line = st.first_line;
     atom.last_line = st.last_line;
@@ -361,12 +373,15 @@ class ShelxReader {
       for (double x : {atom.frac.x, atom.frac.y, atom.frac.z})
         if (std::fabs(x) > 1e4)
           throw FileError(path_, raw.first_line, "atom " + quoted_value(raw.label) + ": a coordinate out of range");
-      if (v.size() > 3) atom.occupancy = parameter(v[3], raw);
+      if (v.size() > 3 && !std::isnan(v[3])) atom.occupancy = parameter(v[3], raw);
       if (v.size() >= 10) {
         double u[6];
-        for (std::size_t i = 0; i < 6; ++i) u[i] = parameter(v[4 + i], raw);
+        for (std::size_t i = 0; i < 6; ++i) u[i] = std::isnan(v[4 + i]) ? v[4 + i] : parameter(v[4 + i], raw);
         // SHELX writes U11 U22 U33 U23 U13 U12.
         atom.u_eq = crystal_.cell.calculate_u_eq(gemmi::SMat33<double>{u[0], u[1], u[2], u[5], u[4], u[3]});
+        if (std::isnan(atom.u_eq)) atom.u_eq = 0.0;
+      } else if (v.size() > 4 && std::isnan(v[4])) {
+        atom.u_eq = 0.0;
       } else if (v.size() > 4) {
         // -T (0.5 < T < 5): T times U-eq of the atom it rides on.
         atom.u_eq = v[4] < -0.5 && v[4] > -5.0 ? -v[4] * last_heavy_u : parameter(v[4], raw);

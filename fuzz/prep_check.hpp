@@ -33,6 +33,12 @@ inline void check_prep(const std::string& path) {
     return;
   }
   if (prep_report(prep).empty()) fail("an empty prep report");
+  // A structure beyond the classic run's bounds is prepared for the network
+  // method alone, with the reason; no run input is made for it.
+  if (prep.classic_refusal) {
+    if (prep.classic_refusal->describe().empty()) fail("a classic refusal without a message");
+    return;
+  }
   for (GroupKind kind : {GroupKind::hydroxyl, GroupKind::water}) {
     if (prep.count(kind) == 0) continue;
     const RunInputs in = prep.run_inputs(kind);

@@ -57,10 +57,16 @@ std::vector<std::string> group_run_hydrogens(const PrepResult& prep, int oxygen,
   return labels;
 }
 
-ClassicPlacement place_by_classic_runs(const PrepResult& prep, const SymmetryTable& sym, const std::string& dir) {
-  const Crystal& c = prep.crystal;
+ClassicPlacement classic_not_run(const PrepResult& prep, const std::string& why) {
   ClassicPlacement out;
   out.groups.resize(prep.groups.size());
+  out.why.assign(prep.groups.size(), why);
+  return out;
+}
+
+ClassicPlacement place_by_classic_runs(const PrepResult& prep, const SymmetryTable& sym, const std::string& dir) {
+  const Crystal& c = prep.crystal;
+  ClassicPlacement out = classic_not_run(prep, "the classic run placed none");
   std::vector<std::pair<std::string, std::string>> map;
   std::set<std::string> run_labels;
   for (std::size_t i = 0; i < c.atoms.size(); ++i)
@@ -75,6 +81,8 @@ ClassicPlacement place_by_classic_runs(const PrepResult& prep, const SymmetryTab
     RunRecord record;
     const std::string why = run_in_folder(prep.run_inputs(GroupKind::hydroxyl), folder, map, record);
     if (!why.empty()) out.warnings.push_back("hydroxyl run: " + why + " (" + folder + ")");
+    for (std::size_t k = 0; k < prep.groups.size(); ++k)
+      if (!why.empty() && prep.groups[k].group.kind == GroupKind::hydroxyl) out.why[k] = "hydroxyl run: " + why;
     std::set<std::string> water_h;
     for (const PreparedGroup& g : prep.groups)
       if (g.group.kind == GroupKind::water)
@@ -103,6 +111,8 @@ ClassicPlacement place_by_classic_runs(const PrepResult& prep, const SymmetryTab
     in.atoms.insert(in.atoms.end(), hydroxyl_h.begin(), hydroxyl_h.end());
     RunRecord record;
     const std::string why = run_in_folder(in, folder, map, record);
+    for (std::size_t k = 0; k < prep.groups.size(); ++k)
+      if (!why.empty() && prep.groups[k].group.kind == GroupKind::water) out.why[k] = "water run: " + why;
     if (!why.empty())
       out.warnings.push_back("water run: " + why + " (" + folder + ")");
     else

@@ -27,12 +27,16 @@ struct ClassicGroup {
 
 struct ClassicPlacement {
   std::vector<ClassicGroup> groups;         // per prepared group; not placed when its run stopped
+  std::vector<std::string> why;             // per group: why it was left without hydrogens
   std::vector<std::string> warnings;        // one per run that did not end normally
   std::map<std::string, std::string> user_labels;  // run label -> label in the user's file
 };
 
 // Runs the classic method in DIR/hydroxyl and DIR/water.
 ClassicPlacement place_by_classic_runs(const PrepResult& prep, const SymmetryTable& sym, const std::string& dir);
+
+// No classic run: every group left without hydrogens for `why`.
+ClassicPlacement classic_not_run(const PrepResult& prep, const std::string& why);
 
 // The hydrogen labels a run gives the group of `oxygen`, without their
 // trailing blanks.

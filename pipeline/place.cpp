@@ -23,6 +23,7 @@
 #include "network/network_placement.hpp"
 #include "pipeline/classic_method.hpp"
 #include "pipeline/hydrogen_names.hpp"
+#include "pipeline/placement_outcome.hpp"
 #include "pipeline/prep.hpp"
 
 namespace kaprino {
@@ -117,8 +118,15 @@ StructureResult place_structure(const std::string& input, const std::string& nam
     make_folder(dir);
     const SymmetryTable sym(c);
 
-    // The classic method: the hydroxyl run, then the water run.
-    const ClassicPlacement classic = place_by_classic_runs(prep, sym, dir);
+    // The classic method: the hydroxyl run, then the water run. A structure
+    // beyond the classic run's bounds is placed by the network method alone.
+    ClassicPlacement classic;
+    if (prep.classic_refusal) {
+      result.classic_not_run = prep.classic_refusal->what();
+      classic = classic_not_run(prep, "the classic method was not run");
+    } else {
+      classic = place_by_classic_runs(prep, sym, dir);
+    }
     result.warnings.insert(result.warnings.end(), classic.warnings.begin(), classic.warnings.end());
 
     // The network method.
@@ -126,13 +134,15 @@ StructureResult place_structure(const std::string& input, const std::string& nam
     for (const PreparedGroup& g : prep.groups) groups.push_back(g.group);
     NetworkResult network;
     bool network_ok = true;
+    std::string network_why = "the network method placed none";
     try {
       NetworkParameters params;
       params.written_oh = prep.doh;
       network = place_network(c, groups, params);
     } catch (const std::exception& e) {
       network_ok = false;
-      result.warnings.push_back(std::string("network method: ") + e.what());
+      network_why = std::string("network method: ") + e.what();
+      result.warnings.push_back(network_why);
     }
 
     // The rows of the result, under the user's labels.
@@ -173,7 +183,9 @@ StructureResult place_structure(const std::string& input, const std::string& nam
         h.label = names[k][j];
         h.oxygen = oxygen.label;
         h.kind = g.group.kind == GroupKind::water ? "water" : "hydroxyl";
-        h.u_iso = oxygen.u_eq > 0 ? 1.5 * oxygen.u_eq : 0.05;
+        std::vector<std::string> u_notes;
+        h.u_iso = hydrogen_u_iso(oxygen, u_notes);
+        if (j == 0) result.warnings.insert(result.warnings.end(), u_notes.begin(), u_notes.end());
         if (net_ok && j < network.groups[k].hydrogens.size()) {
           const auto& nh = network.groups[k].hydrogens[j];
           h.network = method_position(c, o, nh.frac);
@@ -191,9 +203,18 @@ StructureResult place_structure(const std::string& input, const std::string& nam
           for (const ClassicProfile& p : refinement.profiles) h.profiles.push_back(profile_curve(p, group_labels));
         }
         if (h.network.placed && h.classic.placed) h.methods_angle = angle_at(c.cell, of, h.network.frac, h.classic.frac);
-        if (!h.position(options.method).placed) h.warnings.push_back("not placed by the chosen method");
+        if (!h.position(options.method).placed) {
+          h.warnings.push_back("not placed by the chosen method");
+          h.written = false;
+          h.reason = std::string("not placed by the ") + method_name(options.method) + " method";
+        } else if (!h.written) {
+          h.reason = kSymmetryImage;
+        }
         result.hydrogens.push_back(std::move(h));
       }
+      if (!(options.method == Method::network ? net_ok : classic_ok))
+        leave_unplaced(result, oxygen.label, g.group.kind == GroupKind::water ? "water" : "hydroxyl",
+                       options.method == Method::network ? network_why : classic.why[k]);
     }
     result.groups = static_cast<int>(prep.groups.size());
 
@@ -204,7 +225,8 @@ StructureResult place_structure(const std::string& input, const std::string& nam
       result.outputs.push_back(out);
     } else {
       const std::string out = in_folder(dir, name + "-h.cif");
-      write_merged_cif(input, options.prep.block, c, result, out);
+      for (std::string& note : write_merged_cif(input, options.prep.block, c, result, out))
+        result.warnings.push_back(std::move(note));
       result.outputs.push_back(out);
     }
     const std::string report = in_folder(dir, "report.html");
@@ -246,11 +268,7 @@ std::vector<StructureResult> place_batch(const PlaceOptions& options, std::ostre
       results[i] = place_structure(files[i], names[i], options);
       std::lock_guard<std::mutex> lock(print);
       ++finished;
-      status << "[" << finished << "/" << files.size() << "] " << names[i] << ": ";
-      if (results[i].error.empty())
-        status << results[i].groups << (results[i].groups == 1 ? " group" : " groups") << " placed\n";
-      else
-        status << results[i].error << "\n";
+      status << "[" << finished << "/" << files.size() << "] " << names[i] << ": " << status_line(results[i]) << "\n";
       status.flush();
     }
   };

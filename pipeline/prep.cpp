@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>  // for std::snprintf
 #include <sstream>
+#include <stdexcept>  // for length_error
 
 #include "chem/charges.hpp"
 #include "chem/chemistry.hpp"
@@ -69,6 +70,10 @@ std::vector<SiteImage> assembled_images(const Crystal& c, const SymmetryTable& s
   return written;
 }
 
+// The labels, images and settings of the classic runs; throws FileError
+// when the classic run cannot take the structure.
+void prepare_runs(PrepResult& r, const SymmetryTable& sym, const Chemistry& chem);
+
 }  // namespace
 
 int PrepResult::count(GroupKind kind) const {
@@ -127,9 +132,9 @@ PrepResult prepare_structure(const PrepOptions& options) {
   r.warnings.insert(r.warnings.end(), chem.notes.begin(), chem.notes.end());
   const int kept_atoms = static_cast<int>(std::count(r.kept.begin(), r.kept.end(), true));
   if (kept_atoms > kMostRunAtoms)
-    throw FileError(options.input, 0,
-                    std::to_string(kept_atoms) + " atoms in the asymmetric unit: a run takes at most " +
-                        std::to_string(kMostRunAtoms));
+    r.classic_refusal = FileError(options.input, 0,
+                                  std::to_string(kept_atoms) + " atoms in the asymmetric unit: a run takes at most " +
+                                      std::to_string(kMostRunAtoms));
 
   // The groups and the charges.
   const GroupSearch found = find_groups(c, chem, GroupOptions{options.groups, options.hydroxyl_only, options.water_only});
@@ -164,10 +169,10 @@ PrepResult prepare_structure(const PrepOptions& options) {
     return a.group.kind == GroupKind::hydroxyl && b.group.kind == GroupKind::water;
   });
   for (GroupKind k : {GroupKind::hydroxyl, GroupKind::water})
-    if (r.count(k) > kMostRunGroups)
-      throw FileError(options.input, 0,
-                      std::to_string(r.count(k)) + " " + kind_name(k) + " groups: a run places at most " +
-                          std::to_string(kMostRunGroups));
+    if (r.count(k) > kMostRunGroups && !r.classic_refusal)
+      r.classic_refusal = FileError(options.input, 0,
+                                    std::to_string(r.count(k)) + " " + kind_name(k) +
+                                        " groups: a run places at most " + std::to_string(kMostRunGroups));
 
   r.hbfac = options.hbfac;
   r.charge_scale = options.charge_scale;
@@ -175,6 +180,23 @@ PrepResult prepare_structure(const PrepOptions& options) {
   if (!(r.doh >= 0.5 && r.doh <= 1.5))
     throw FileError(options.input, 0, "the O-H distance " + std::to_string(r.doh) + " A is not between 0.5 and 1.5");
 
+  if (!r.classic_refusal) {
+    try {
+      prepare_runs(r, sym, chem);
+    } catch (const FileError& e) {
+      r.classic_refusal = e;
+    } catch (const std::length_error& e) {
+      r.classic_refusal = FileError(options.input, 0, e.what());
+    }
+  }
+  return r;
+}
+
+namespace {
+
+void prepare_runs(PrepResult& r, const SymmetryTable& sym, const Chemistry& chem) {
+  const PrepOptions& options = r.options;
+  const Crystal& c = r.crystal;
   // Labels the runs can take.
   std::vector<LabelRequest> requests;
   std::vector<int> requested;
@@ -204,8 +226,9 @@ PrepResult prepare_structure(const PrepOptions& options) {
     if (r.count(kind) > 0)
       if (const auto why = classic_run_refusal(r.run_inputs(kind)))
         throw FileError(options.input, 0, "too large for the classic run: " + *why);
-  return r;
 }
+
+}  // namespace
 
 std::string run_folder(const PrepResult& prep, const std::string& dir, GroupKind kind) {
   const bool both = prep.count(GroupKind::hydroxyl) > 0 && prep.count(GroupKind::water) > 0;
@@ -213,6 +236,7 @@ std::string run_folder(const PrepResult& prep, const std::string& dir, GroupKind
 }
 
 std::vector<std::string> write_prep(const PrepResult& prep, const std::string& dir) {
+  if (prep.classic_refusal) throw *prep.classic_refusal;
   std::vector<std::pair<std::string, std::string>> map;
   for (std::size_t i = 0; i < prep.crystal.atoms.size(); ++i)
     if (prep.kept[i]) map.emplace_back(prep.run_label[i], prep.crystal.atoms[i].label);
@@ -240,7 +264,7 @@ std::string prep_report(const PrepResult& prep) {
     const auto& o = c.atoms[static_cast<std::size_t>(g.group.oxygen)];
     out << "  " << o.label << "  " << kind_name(g.group.kind);
     if (g.carrier >= 0) out << " on " << c.atoms[static_cast<std::size_t>(g.carrier)].label;
-    if (prep.run_label[static_cast<std::size_t>(g.group.oxygen)] != o.label)
+    if (!prep.classic_refusal && prep.run_label[static_cast<std::size_t>(g.group.oxygen)] != o.label)
       out << "  (run label " << prep.run_label[static_cast<std::size_t>(g.group.oxygen)] << ")";
     out << "\n";
   }
@@ -251,6 +275,7 @@ std::string prep_report(const PrepResult& prep) {
                 prep.doh, prep.hbfac, prep.charge_scale, prep.ncell, prep.symmetry.lattice,
                 prep.symmetry.icentr == -1 ? "centrosymmetric (ICENTR -1)" : "ICENTR 1");
   out << settings;
+  if (prep.classic_refusal) out << "Classic run: not possible: " << prep.classic_refusal->what() << "\n";
   for (const std::string& w : prep.warnings) out << "Warning: " << w << "\n";
   return out.str();
 }

@@ -3,12 +3,14 @@
 // with the groups found, charges computed and labels the runs can take.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "chem/group.hpp"
 #include "crystal/site_image.hpp"
 #include "crystal/crystal.hpp"
+#include "crystal/file_error.hpp"
 #include "bridge/run_inputs.hpp"
 #include "bridge/lumox_symmetry.hpp"
 #include "pipeline/prep_options.hpp"
@@ -36,6 +38,10 @@ struct PrepResult {
   std::vector<double> charge;            // scaled
   StructureFileSymmetry symmetry;
   int ncell = 1;
+  // Why the classic run cannot take the structure (its bounds: atoms,
+  // groups, images, labels); the run labels, images and settings above are
+  // then not made. Nothing when it can.
+  std::optional<FileError> classic_refusal;
 
   int count(GroupKind kind) const;
   // The two input files of the run of one kind of group.
@@ -44,12 +50,15 @@ struct PrepResult {
   gemmi::Fractional written_position(int i) const;
 };
 
-// Reads and prepares; throws FileError for input that cannot be used.
+// Reads and prepares; throws FileError for input that cannot be used. A
+// structure the classic run cannot take is prepared for the network method,
+// with the reason in classic_refusal.
 PrepResult prepare_structure(const PrepOptions& options);
 
 // Writes the run folder(s) under `dir` (DIR itself when there is one kind of
 // group, DIR/hydroxyl and DIR/water when there are both) with lumox.input,
-// charges.input and labels.map. Returns the folders written.
+// charges.input and labels.map. Returns the folders written. Throws the
+// classic refusal when there is one.
 std::vector<std::string> write_prep(const PrepResult& prep, const std::string& dir);
 
 // What prep found, for the terminal: groups with their kind, the charge

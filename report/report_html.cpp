@@ -2,6 +2,7 @@
 // hydrogen bonds by both methods and the charts of the energy profiles.
 #include "report/report_html.hpp"
 
+#include <algorithm>  // for all_of
 #include <cmath>
 #include <cstdio>  // for std::snprintf
 
@@ -97,22 +98,30 @@ std::string cell(const std::string& cls, const std::string& html, int rowspan = 
 
 std::string header(const StructureResult& s) {
   const bool failed = !s.error.empty();
-  std::size_t written = 0;
-  for (const auto& h : s.hydrogens) written += h.written ? 1 : 0;
+  std::size_t written = 0, images = 0;
+  for (const auto& h : s.hydrogens) {
+    written += h.written ? 1 : 0;
+    images += h.symmetry_image() ? 1 : 0;
+  }
   std::string out = "<header><p class=\"eyebrow\">kaprino \u00b7 hydroxyl and water hydrogens</p>";
   out += "<h1>" + html_escape(s.name) + "</h1><dl class=\"facts\">";
   auto fact = [&](const char* term, const std::string& html) {
     out += std::string("<div><dt>") + term + "</dt><dd>" + html + "</dd></div>";
   };
   fact("Input", "<code>" + html_escape(s.source) + "</code>");
-  fact("Status", failed ? "<span class=\"status failed\">failed</span>" : "<span class=\"status ok\">placed</span>");
+  fact("Status", failed                ? "<span class=\"status failed\">failed</span>"
+                : !s.unplaced.empty() ? "<span class=\"status failed\">incomplete</span>"
+                                      : "<span class=\"status ok\">placed</span>");
   if (!failed) {
     fact("Hydrogens written by", std::string(method_name(s.method)) + " method");
-    fact("Groups placed", std::to_string(s.groups));
+    fact("Groups placed", s.unplaced.empty() ? std::to_string(s.groups)
+                                             : std::to_string(s.groups_placed()) + " of " + std::to_string(s.groups));
+    for (const std::string& u : s.unplaced) fact("Left without hydrogens", html_escape(u));
+    if (!s.classic_not_run.empty()) fact("Classic method", "not run: " + html_escape(s.classic_not_run));
     std::string count = std::to_string(written);
-    if (written != s.hydrogens.size())
-      count += " <span class=\"kind\">and " + std::to_string(s.hydrogens.size() - written) + " symmetry image" +
-               (s.hydrogens.size() - written == 1 ? "" : "s") + "</span>";
+    if (images > 0)
+      count += " <span class=\"kind\">and " + std::to_string(images) + " symmetry image" + (images == 1 ? "" : "s") +
+               "</span>";
     fact("New hydrogens", count);
   }
   out += "</dl>";
@@ -159,7 +168,8 @@ std::string method_cells(const PlacedHydrogen& h, Method m, bool chosen) {
 
 std::string notes_html(const PlacedHydrogen& h) {
   std::vector<std::string> notes;
-  if (!h.written) notes.push_back("symmetry image of a hydrogen of the same group; not written");
+  if (h.symmetry_image()) notes.push_back("symmetry image of a hydrogen of the same group; not written");
+  else if (!h.written) notes.push_back("not written: " + html_escape(h.reason));
   for (const auto& w : h.warnings) notes.push_back(html_escape(w));
   if (notes.empty()) return "";
   if (notes.size() == 1) return notes[0];
@@ -292,9 +302,12 @@ std::string report_html(const StructureResult& s) {
   page += header(s);
   page += problems(s);
   if (!s.hydrogens.empty()) {
-    page += "<section><h2>Hydrogen bonds of the new hydrogens</h2><p class=\"lead\">Every hydrogen was placed by"
-            " both methods. The " + std::string(method_name(s.method)) + " method\u2019s hydrogens are the ones"
-            " written to the output files (shaded rows); the other method\u2019s are shown beneath them.</p>";
+    const bool both = std::all_of(s.hydrogens.begin(), s.hydrogens.end(),
+                                  [](const PlacedHydrogen& h) { return h.network.placed && h.classic.placed; });
+    page += std::string("<section><h2>Hydrogen bonds of the new hydrogens</h2><p class=\"lead\">") +
+            (both ? "Every hydrogen was placed by both methods. " : "") + "The " + method_name(s.method) +
+            " method\u2019s hydrogens are the ones written to the output files (shaded rows); the other "
+            "method\u2019s are shown beneath them.</p>";
     page += hbond_table(s) + "</section>";
     page += profile_section(s);
   } else if (s.error.empty()) {

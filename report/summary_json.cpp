@@ -27,6 +27,7 @@ json hydrogen_json(const PlacedHydrogen& h) {
           {"oxygen", h.oxygen},
           {"kind", h.kind},
           {"written", h.written},
+          {"reason", h.written ? json(nullptr) : json(h.reason)},
           {"u_iso", h.u_iso},
           {"network", position_json(h.network)},
           {"classic", position_json(h.classic)},
@@ -42,10 +43,13 @@ json structure_json(const StructureResult& s) {
   for (const auto& h : s.hydrogens) hydrogens.push_back(hydrogen_json(h));
   return {{"name", s.name},
           {"source", s.source},
-          {"status", s.error.empty() ? "placed" : "failed"},
+          {"status", !s.error.empty() ? "failed" : s.unplaced.empty() ? "placed" : "incomplete"},
           {"error", s.error.empty() ? json(nullptr) : json(s.error)},
           {"method", method_name(s.method)},
           {"groups", s.groups},
+          {"groups_placed", s.error.empty() ? s.groups_placed() : 0},
+          {"unplaced", s.unplaced},
+          {"classic_not_run", s.classic_not_run.empty() ? json(nullptr) : json(s.classic_not_run)},
           {"warnings", s.warnings},
           {"outputs", s.outputs},
           {"hydrogens", hydrogens}};
@@ -55,17 +59,18 @@ json structure_json(const StructureResult& s) {
 
 json summary_json(const std::vector<StructureResult>& results) {
   json structures = json::array();
-  int failed = 0;
+  int failed = 0, incomplete = 0;
   for (const auto& s : results) {
     structures.push_back(structure_json(s));
-    failed += s.error.empty() ? 0 : 1;
+    failed += s.complete() ? 0 : 1;
+    incomplete += s.error.empty() && !s.unplaced.empty() ? 1 : 0;
   }
   const int total = static_cast<int>(results.size());
   return {{"program", "kaprino"},
           {"version", kVersion},
           {"schema", kSummarySchema},
           {"structures", structures},
-          {"counts", {{"structures", total}, {"placed", total - failed}, {"failed", failed}}}};
+          {"counts", {{"structures", total}, {"placed", total - failed}, {"incomplete", incomplete}, {"failed", failed}}}};
 }
 
 void write_summary_json(const std::vector<StructureResult>& results, const std::string& path) {

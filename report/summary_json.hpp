@@ -13,12 +13,18 @@ namespace kaprino {
 
 // The document:
 //   {"program": "kaprino", "version": "1.2.0", "schema": 2, "structures": [STRUCTURE...],
-//    "counts": {"structures": N, "placed": N, "failed": N}}
-// STRUCTURE: {"name", "source", "status": "placed" | "failed", "error": text
-//   or null, "method": "network" | "classic" (the one written), "groups",
+//    "counts": {"structures": N, "placed": N, "incomplete": N, "failed": N}}
+//   ("failed" counts the incomplete ones too)
+// STRUCTURE: {"name", "source", "status": "placed" | "incomplete" | "failed",
+//   "error": text or null, "method": "network" | "classic" (the one written),
+//   "groups" (found), "groups_placed", "unplaced": ["O3 (water): why", ...]
+//   (groups the chosen method left without hydrogens: then "incomplete"),
+//   "classic_not_run": why the classic method was not run, or null,
 //   "warnings": [text], "outputs": [path], "hydrogens": [HYDROGEN]}
 // HYDROGEN: {"label", "oxygen", "kind": "hydroxyl" | "water", "written"
-//   (false for a symmetry image of another hydrogen of its group), "u_iso",
+//   (whether the written files hold it), "reason": why not (a symmetry image
+//   of another hydrogen of its group, or its group left without hydrogens
+//   and why) or null, "u_iso",
 //   "network": POSITION, "classic": POSITION, "methods_angle", "classic_turn",
 //   "classic_start_angle", "classic_start": [x, y, z] where the classic run's refinement
 //   started (null when the classic method did not place it), "warnings": [text]}

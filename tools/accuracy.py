@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Accuracy of the placed hydroxyl and water H against experimental ones.
 
-For every structure of the reference set (../shared/hbond-set: NAME.cif with
+For every structure of the reference set (data/hbond-set: NAME.cif with
 NAME.ref.json) and every bundled example (examples/NAME: reference.json, its
 structure in examples/structures), runs each placement method, scores the
 placed H with the reference set's score.py (angle at O between placed and
@@ -9,18 +9,18 @@ experimental O-H; only directions count) and prints one row per structure:
 H within 15 degrees / all H and the mean angle per method, and for each method
 after the first, better / same / worse than the first; then totals.
 
-    tools/accuracy.py [--build BUILD] [--prototype] [--set DIR] [--examples DIR]
+    tools/accuracy.py [--build BUILD] [--prototype [--prototype-dir DIR]] [--set DIR] [--examples DIR]
                       [--work DIR] [--json FILE] [--limit DEG] [--context-rounds N]
 
 Methods (columns) are the entries of METHODS: a name and a function that
 places the H of one case and returns the CIF it wrote:
-  seed start    the seed method's geometric starting position (the baseline)
-  seed refined  the seed method after its energy-profile refinement
+  classic start the classic method's geometric starting position (the baseline)
+  classic refinedthe classic method after its energy-profile refinement
   network       the network method
-The two seed columns come from one `kaprino place --method seed` per case:
+The two classic columns come from one `kaprino place --method classic` per case:
 its -h.cif holds the refined H, its summary.json the starting positions. A
-seed run that places no H of a group (a classic run that stops) leaves them
-missing in both seed columns. --prototype adds the Python prototype of the
+classic run that places no H of a group (a classic run that stops) leaves them
+missing in both classic columns. --prototype adds the Python prototype of the
 network method as the first column. --context-rounds N sets the network
 method's context rounds (the prototype's too; 0: the joint choice alone).
 Needs /usr/bin/python3 with python3-gemmi (and numpy for --prototype).
@@ -126,7 +126,7 @@ def run_prototype(case, work, options):
     ref_path = os.path.join(work, case.name + '.groups.json')
     json.dump(ref, open(ref_path, 'w'))
     out = os.path.join(work, case.name + '.prototype.cif')
-    cmd = [sys.executable, os.path.join(options.set, 'network_prototype.py'), 'joint',
+    cmd = [sys.executable, os.path.join(options.prototype_dir, 'network_prototype.py'), 'joint',
            prototype_input(case, work), ref_path, out]
     if options.context_rounds is not None:
         cmd.append('aug_rounds=%d' % options.context_rounds)
@@ -138,12 +138,12 @@ def run_prototype(case, work, options):
 # that do not match), printed after it.
 NOTES = []
 
-# One seed run per case serves both seed columns: (work, case name) -> SeedRun.
-SEED_RUNS = {}
+# One classic run per case serves both classic columns: (work, case name) -> ClassicRun.
+CLASSIC_RUNS = {}
 
 
-class SeedRun:
-    """What `kaprino place --method seed` gave for a case: the input it read,
+class ClassicRun:
+    """What `kaprino place --method classic` gave for a case: the input it read,
     the -h.cif with the refined H (None when the structure failed) and the
     summary's entry for the structure."""
 
@@ -153,51 +153,53 @@ class SeedRun:
         self.structure = structure
 
 
-def seed_run(case, work, options):
+def classic_run(case, work, options):
     key = (work, case.name)
-    if key not in SEED_RUNS:
-        SEED_RUNS[key] = place_with_seed(case, work, options)
-    return SEED_RUNS[key]
+    if key not in CLASSIC_RUNS:
+        CLASSIC_RUNS[key] = place_with_classic(case, work, options)
+    return CLASSIC_RUNS[key]
 
 
-def place_with_seed(case, work, options):
+def place_with_classic(case, work, options):
     """kaprino place on the case's CIF without the atoms to take out, the
-    case's group O chosen by hand, with the seed's H written."""
+    case's group O chosen by hand, with the classic run's H written."""
     input_cif = prototype_input(case, work)
-    out = os.path.abspath(os.path.join(work, case.name + '.seed'))
+    out = os.path.abspath(os.path.join(work, case.name + '.classic'))
     shutil.rmtree(out, ignore_errors=True)
     cmd = [os.path.join(options.build, 'kaprino'), 'place', os.path.abspath(input_cif), '-o', out,
-           '--method', 'seed', '-j', '1', '--groups', ','.join(label for label, _ in case.groups)]
+           '--method', 'classic', '-j', '1', '--groups', ','.join(label for label, _ in case.groups)]
     run = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.PIPE, universal_newlines=True)
     summary_path = os.path.join(out, 'summary.json')
     if not os.path.exists(summary_path):
         NOTES.append('%s: kaprino place wrote no summary (exit status %d): %s' % (
             case.name, run.returncode, (run.stderr or run.stdout).strip().splitlines()[-1:]))
-        return SeedRun(input_cif, None, None)
+        return ClassicRun(input_cif, None, None)
     structure = json.load(open(summary_path))['structures'][0]
-    if structure['status'] != 'placed':
-        NOTES.append('%s: seed run failed: %s' % (case.name, structure['error']))
-        return SeedRun(input_cif, None, structure)
+    if structure['status'] == 'failed':
+        NOTES.append('%s: classic run failed: %s' % (case.name, structure['error']))
+        return ClassicRun(input_cif, None, structure)
+    for group in structure.get('unplaced', []):
+        NOTES.append('%s: classic run left %s' % (case.name, group))
     for w in structure['warnings']:
         if w.startswith(('hydroxyl run:', 'water run:')):
             NOTES.append('%s: %s' % (case.name, w))
     wanted = sorted(label for label, _ in case.groups)
     got = sorted({h['oxygen'] for h in structure['hydrogens']})
     if got != wanted:
-        NOTES.append('%s: seed run placed H on %s, the case has groups %s' % (case.name, got, wanted))
+        NOTES.append('%s: classic run placed H on %s, the case has groups %s' % (case.name, got, wanted))
     placed_cif = next((p for p in structure['outputs'] if p.endswith('-h.cif')), None)
     if placed_cif:
         labels = set(gemmi.cif.as_string(v) for v in
                      gemmi.cif.read(placed_cif).sole_block().find_values('_atom_site_label'))
         for h in structure['hydrogens']:
-            if h['seed'] is not None and h['label'] not in labels:
+            if h['classic'] is not None and h['label'] not in labels:
                 NOTES.append('%s: %s of the summary is not in %s' % (case.name, h['label'], placed_cif))
-    return SeedRun(input_cif, placed_cif, structure)
+    return ClassicRun(input_cif, placed_cif, structure)
 
 
-def seed_start_position(h):
-    """The fractional [x, y, z] of the seed's start of a summary hydrogen, or None."""
-    start = h.get('seed_start')
+def classic_start_position(h):
+    """The fractional [x, y, z] of the classic run's start of a summary hydrogen, or None."""
+    start = h.get('classic_start')
     if isinstance(start, dict):
         start = start.get('fractional')
     return start if start is not None and len(start) == 3 else None
@@ -222,37 +224,37 @@ def with_hydrogens(input_cif, hydrogens, path):
     return path
 
 
-def run_seed_start(case, work, options):
-    """The seed method's geometric start: the start positions of the summary
+def run_classic_start(case, work, options):
+    """The classic method's geometric start: the start positions of the summary
     added to the input CIF."""
-    run = seed_run(case, work, options)
+    run = classic_run(case, work, options)
     hydrogens = []
     if run.structure is not None and run.placed_cif is not None:
         missing = []
         for h in run.structure['hydrogens']:
-            if h['seed'] is None:
+            if h['classic'] is None:
                 continue
-            start = seed_start_position(h)
+            start = classic_start_position(h)
             if start is None:
                 missing.append(h['label'])
             else:
                 hydrogens.append((h['label'], start, h['u_iso']))
         if missing:
-            NOTES.append('%s: summary.json gives no seed_start for %d of the seed\'s H (%s)' % (
+            NOTES.append('%s: summary.json gives no classic_start for %d of the classic run\'s H (%s)' % (
                 case.name, len(missing), ' '.join(missing)))
-    return with_hydrogens(run.input_cif, hydrogens, os.path.join(work, case.name + '.seed-start.cif'))
+    return with_hydrogens(run.input_cif, hydrogens, os.path.join(work, case.name + '.classic-start.cif'))
 
 
-def run_seed_refined(case, work, options):
-    """The seed method after its refinement: the -h.cif kaprino wrote (the
+def run_classic_refined(case, work, options):
+    """The classic method after its refinement: the -h.cif kaprino wrote (the
     input alone, all H missing, when the structure failed)."""
-    run = seed_run(case, work, options)
+    run = classic_run(case, work, options)
     return run.placed_cif or run.input_cif
 
 
 METHODS = [
-    ('seed start', run_seed_start),
-    ('seed refined', run_seed_refined),
+    ('classic start', run_classic_start),
+    ('classic refined', run_classic_refined),
     ('network', run_network),
 ]
 
@@ -292,14 +294,25 @@ def cell(r):
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument('--build', default=os.path.join(ROOT, 'build'))
-    ap.add_argument('--set', default=os.path.join(ROOT, '..', 'shared', 'hbond-set'))
+    ap.add_argument('--set', default=os.path.join(ROOT, 'data', 'hbond-set'))
     ap.add_argument('--examples', default=os.path.join(ROOT, 'examples'))
     ap.add_argument('--work', help='folder for the placed structures (default: a temporary one)')
     ap.add_argument('--prototype', action='store_true', help='add the Python prototype as the first column')
+    ap.add_argument('--prototype-dir', default=os.path.join(ROOT, '..', 'shared', 'hbond-set'),
+                    help='folder of network_prototype.py (not part of the project)')
     ap.add_argument('--limit', type=float, default=15.0)
     ap.add_argument('--json', help='also write every score to this file')
     ap.add_argument('--context-rounds', type=int, help='context rounds of the network method (default: its own)')
     options = ap.parse_args()
+    if not os.path.exists(os.path.join(options.set, 'score.py')):
+        sys.exit('accuracy: no reference set at %s (NAME.cif, NAME.ref.json and score.py); give one with --set'
+                 % options.set)
+    if options.prototype and not os.path.exists(os.path.join(options.prototype_dir, 'network_prototype.py')):
+        sys.exit('accuracy: --prototype needs network_prototype.py in %s, which the project does not hold; give '
+                 'the folder that has it with --prototype-dir' % options.prototype_dir)
+    for program in ('kaprino', os.path.join('bench', 'network_place')):
+        if not os.access(os.path.join(options.build, program), os.X_OK):
+            sys.exit('accuracy: no %s in %s; build it first or give --build' % (program, options.build))
     score = load_score(options.set)
     methods = ([('prototype', run_prototype)] if options.prototype else []) + METHODS
     work = options.work or tempfile.mkdtemp(prefix='kaprino-accuracy-')

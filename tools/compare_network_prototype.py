@@ -78,6 +78,10 @@ def main():
     driver = os.path.join(a.build, 'bench', 'network_place')
     if not os.path.exists(driver):
         sys.exit('no %s: build the network_place target first' % driver)
+    prototype = os.path.join(a.set, 'network_prototype.py')
+    if not os.path.exists(prototype):
+        sys.exit('compare_network_prototype: no prototype at %s: it is not part of the project; give the folder '
+                 'that holds network_prototype.py with the reference set (--set)' % prototype)
     score = load_module(os.path.join(a.set, 'score.py'), 'score')
     prototype = load_module(os.path.join(a.set, 'network_prototype.py'), 'network_prototype')
     names = a.names or sorted(f[:-len('.ref.json')] for f in os.listdir(a.set) if f.endswith('.ref.json'))

@@ -275,6 +275,36 @@ TEST_F(MergedCif, SingleAtomSiteItemsBecomeLoop) {
   EXPECT_EQ(site_value(doc.blocks[0], "O1", "U_iso_or_equiv"), "0.02");
 }
 
+// No tag is written twice: a stray single item of the atom-site category
+// keeps the column it names out of the loop (with a note), and a
+// hydrogen-bond loop without the H column is extended, not doubled.
+TEST_F(MergedCif, NoTagTheFileHoldsIsAddedAgain) {
+  const std::string path = out("stray.cif");
+  std::ofstream(path) << "data_stray\n_atom_site_U_iso_or_equiv 0.00268\n_cell_length_a 5\n_cell_length_b 6\n"
+                         "_cell_length_c 7\n_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
+                         "_symmetry_space_group_name_H-M 'P 1'\nloop_\n_atom_site_label\n_atom_site_type_symbol\n"
+                         "_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n_atom_site_adp_type\n"
+                         "O1 O 0.1 0.2 0.3 Uani\nO2 O 0.1 0.6 0.3 Uani\n"
+                         "loop_\n_geom_hbond_atom_site_label_D\n_geom_hbond_atom_site_label_A\n"
+                         "_geom_hbond_distance_DA\nO2 O1 2.71\n";
+  const Crystal crystal = read_cif(path);
+  StructureResult result;
+  result.hydrogens.push_back(hydrogen(crystal, "H1", "O1", "hydroxyl", gemmi::Position(0, 1, 0)));
+  result.hydrogens[0].network.hbond = bond("O2", ".", 0.98, 1.75, 2.71, 166.0);
+  const auto notes = write_merged_cif(path, "", crystal, result, out("stray-h.cif"));
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_EQ(notes[0], "the file holds _atom_site_U_iso_or_equiv as a single item outside the atom-site loop: the new "
+                      "hydrogens are written without it");
+  cif::Document doc = cif::read_file(out("stray-h.cif"));  // refuses a tag written twice
+  cif::Block& b = doc.blocks[0];
+  EXPECT_EQ(column(b, "_atom_site_label"), (std::vector<std::string>{"O1", "H1", "O2"}));
+  EXPECT_EQ(*b.find_value("_atom_site_U_iso_or_equiv"), "0.00268");
+  EXPECT_EQ(site_value(b, "H1", "adp_type"), "Uiso");
+  EXPECT_EQ(column(b, "_geom_hbond_atom_site_label_D"), (std::vector<std::string>{"O2", "O1"}));
+  EXPECT_EQ(column(b, "_geom_hbond_atom_site_label_H"), (std::vector<std::string>{"?", "H1"}));
+  EXPECT_EQ(column(b, "_geom_hbond_distance_DA"), (std::vector<std::string>{"2.71", "2.710"}));
+}
+
 TEST_F(MergedCif, ErrorsNameTheFileAndLeaveNothing) {
   const Crystal crystal = read_cif(fixture("paracetamol.cif"));
   StructureResult result;

@@ -99,6 +99,57 @@ TEST(StructureReader, KindByExtensionElseByContent) {
   }
 }
 
+// A value the placing does without (a U, an occupancy or its s.u., the
+// coordinates of one site) is a warning that names it; the rest is read.
+TEST(StructureReader, ValuesNotNeededForPlacingAreWarnings) {
+  const std::string cif_head =
+      "data_x\n_cell_length_a 5\n_cell_length_b 6\n_cell_length_c 7\n_cell_angle_alpha 90\n_cell_angle_beta 90\n"
+      "_cell_angle_gamma 90\nloop_\n_space_group_symop_operation_xyz\n"
+      "x,y,z\nloop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
+      "_atom_site_fract_z\n_atom_site_U_iso_or_equiv\n_atom_site_occupancy\n_atom_site_adp_type\n";
+  const std::string res_head = "TITL t\nCELL 0.71 5 6 7 90 90 90\nLATT -1\nSFAC C O H\n";
+  struct Case {
+    const char* file;
+    std::string text;
+    std::size_t atoms;
+    double u_of_first, occupancy_of_first;
+    const char* warning;  // a part of one
+  };
+  const Case cases[] = {
+      {"star_u.cif", cif_head + "O1 O 0.1 0.2 0.3 0.08* 1 Uani\nC1 C 0.2 0.2 0.3 0.02 1 Uani\n", 2, 0.0, 1.0,
+       "atom \"O1\": U \"0.08*\" is not a number; left out"},
+      {"open_su.cif", cif_head + "O1 O 0.1 0.2 0.3 0.035(4 0.5(1 Uani\n", 1, 0.035, 0.5,
+       "atom \"O1\": occupancy \"0.5(1\" has an unreadable s.u.; occupancy read as 0.5"},
+      {"h_without_xyz.cif", cif_head + "O1 O 0.1 0.2 0.3 0.02 1 Uani\nH1 H . . . 0.03 1 Uiso\n", 1, 0.02, 1.0,
+       "atom \"H1\": no coordinates (. . .); the atom site is left out"},
+      {"fractions.cif", cif_head + "O1 O 1/4 -1/3 0.3 0.02 1 Uani\n", 1, 0.02, 1.0, ""},
+      // B values written in the U column, the displacement type saying Biso.
+      {"b_in_u.cif", cif_head + "O1 O 0.1 0.2 0.3 1.579 1 Biso\n", 1, 0.02, 1.0,
+       "1 atom site gives a B value under _atom_site_U_iso_or_equiv (displacement type Biso): read as B"},
+      {"text_u.res", res_head + "O1 2 0.1 0.2 0.3 11 0.0x\nC1 1 0.2 0.2 0.3 11 0.02\n", 2, 0.0, 1.0,
+       "atom \"O1\": U \"0.0x\" is not a number; U left out"},
+      {"text_occupancy.res", res_head + "O1 2 0.1 0.2 0.3 l1 0.03\n", 1, 0.03, 1.0,
+       "atom \"O1\": site occupancy \"l1\" is not a number; occupancy 1 taken"},
+      {"text_u12.res", res_head + "O1 2 0.1 0.2 0.3 11 0.05 0.05 =\n  0.05 0.0 0.0 x1\n", 1, 0.0, 1.0,
+       "atom \"O1\": U12 \"x1\" is not a number; U left out"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.file);
+    const Crystal c = read_structure(written(k.file, k.text));
+    ASSERT_EQ(c.atoms.size(), k.atoms);
+    EXPECT_NEAR(c.atoms[0].u_eq, k.u_of_first, 1e-4);
+    EXPECT_DOUBLE_EQ(c.atoms[0].occupancy, k.occupancy_of_first);
+    const std::string want = k.warning;
+    const bool found = std::any_of(c.warnings.begin(), c.warnings.end(),
+                                   [&](const std::string& w) { return w.find(want) != std::string::npos; });
+    EXPECT_TRUE(want.empty() ? c.warnings.empty() : found) << ::testing::PrintToString(c.warnings);
+    if (std::string(k.file) == "fractions.cif") {
+      EXPECT_DOUBLE_EQ(c.atoms[0].frac.x, 0.25);
+      EXPECT_DOUBLE_EQ(c.atoms[0].frac.y, -1.0 / 3.0);
+    }
+  }
+}
+
 // One short file per fault: the message names the value, the error the line.
 TEST(StructureReader, BadInputGetsOneClearError) {
   const std::string cell = "_cell_length_a 5\n_cell_length_b 6\n_cell_length_c 7\n";
@@ -146,7 +197,7 @@ TEST(StructureReader, BadInputGetsOneClearError) {
       {"bad_hm.cif", "data_x\n" + cell + "_symmetry_space_group_name_H-M 'P 7'\n" + site + "O1 O 0 0 0\n", 5,
        "unknown space-group name \"P 7\""},
       {"no_symmetry.cif", "data_x\n" + cell + site + "O1 O 0 0 0\n", 0, "no symmetry"},
-      {"unknown_x.cif", "data_x\n" + cell + ops + site + "O1 O ? 0 0\n", 15, "atom \"O1\": no x coordinate (?)"},
+      {"unknown_x.cif", "data_x\n" + cell + ops + site + "O1 O ? 0 0\n", 9, "no atom sites with coordinates"},
       {"text_y.cif", "data_x\n" + cell + ops + site + "O1 O 0.1 0.2b 0\n", 15,
        "atom \"O1\": y \"0.2b\" is not a number"},
       {"syntax.cif", "data_x\n" + cell + "_title 'unterminated\n", 5, "not a readable CIF"},
@@ -168,8 +219,7 @@ TEST(StructureReader, BadInputGetsOneClearError) {
       {"text_y.res", res + "O1 2 0.1 abc 0.3 11 0.05\n", 6, "atom \"O1\": y \"abc\" is not a number"},
       {"text_sfac.res", res + "O1 O 0.1 0.2 0.3 11 0.05\n", 6, "atom \"O1\": SFAC number \"O\" is not a number"},
       {"free_variable.res", res + "O1 2 0.1 0.2 0.3 31 0.05\n", 6, "atom \"O1\": free variable 3 is not given by FVAR"},
-      {"continued_text.res", res + "O1 2 0.1 0.2 0.3 11 0.05 0.05 =\n  0.05 0.0 0.0 x1\n", 6,
-       "atom \"O1\": U12 \"x1\" is not a number"},
+      {"continued_text.res", res + "O1 2 0.1 0.2 x =\n  11 0.05\n", 6, "atom \"O1\": z \"x\" is not a number"},
       {"long_line.res", res + std::string(5000, 'C') + "\n", 6, "line longer than 4096 characters"},
   };
   for (const Case& k : cases) {

@@ -29,12 +29,16 @@ TEST(SummaryJson, DocumentedKeysAndValues) {
   const json doc = summary_json({made_up_placement(), made_up_failure()});
   EXPECT_EQ(keys_of(doc), (std::set<std::string>{"program", "version", "schema", "structures", "counts"}));
   EXPECT_EQ(doc["schema"], 2);
-  EXPECT_EQ(doc["counts"], (json{{"structures", 2}, {"placed", 1}, {"failed", 1}}));
+  EXPECT_EQ(doc["counts"], (json{{"structures", 2}, {"placed", 1}, {"incomplete", 0}, {"failed", 1}}));
   ASSERT_EQ(doc["structures"].size(), 2u);
 
   const json& s = doc["structures"][0];
-  EXPECT_EQ(keys_of(s), (std::set<std::string>{"name", "source", "status", "error", "method", "groups", "warnings",
-                                               "outputs", "hydrogens"}));
+  EXPECT_EQ(keys_of(s), (std::set<std::string>{"name", "source", "status", "error", "method", "groups",
+                                               "groups_placed", "unplaced", "classic_not_run", "warnings", "outputs",
+                                               "hydrogens"}));
+  EXPECT_EQ(s["groups_placed"], 2);
+  EXPECT_EQ(s["unplaced"], json::array());
+  EXPECT_TRUE(s["classic_not_run"].is_null());
   EXPECT_EQ(s["status"], "placed");
   EXPECT_TRUE(s["error"].is_null());
   EXPECT_EQ(s["method"], "network");
@@ -43,9 +47,10 @@ TEST(SummaryJson, DocumentedKeysAndValues) {
   ASSERT_EQ(s["hydrogens"].size(), 3u);
 
   const json& h = s["hydrogens"][0];
-  EXPECT_EQ(keys_of(h), (std::set<std::string>{"label", "oxygen", "kind", "written", "u_iso", "network", "classic",
-                                               "methods_angle", "classic_turn", "classic_start_angle", "classic_start",
-                                               "warnings"}));
+  EXPECT_EQ(keys_of(h), (std::set<std::string>{"label", "oxygen", "kind", "written", "reason", "u_iso", "network",
+                                               "classic", "methods_angle", "classic_turn", "classic_start_angle",
+                                               "classic_start", "warnings"}));
+  EXPECT_TRUE(h["reason"].is_null());
   EXPECT_EQ(h["label"], "H1'<&>\"");  // labels as in the file: JSON escapes what it must
   EXPECT_EQ(h["kind"], "hydroxyl");
   EXPECT_EQ(h["written"], true);
@@ -79,6 +84,35 @@ TEST(SummaryJson, NullsWhereAMethodGaveNothing) {
   EXPECT_TRUE(hs[2]["network"]["hbond"].is_null());       // H3B: no acceptor
   EXPECT_EQ(hs[2]["classic"]["hbond"]["acceptor"], "O2");
   EXPECT_TRUE(hs[1]["methods_angle"].is_null());
+}
+
+// A group the chosen method left without hydrogens: its hydrogens are not
+// written, with the reason; the structure is incomplete, and counts as
+// failed.
+TEST(SummaryJson, AGroupLeftWithoutHydrogensMakesTheStructureIncomplete) {
+  StructureResult s = made_up_placement();
+  s.method = Method::classic;
+  s.classic_not_run = "";
+  for (PlacedHydrogen& h : s.hydrogens)
+    if (h.oxygen == "O3") {
+      h.classic.placed = false;
+      h.written = false;
+      h.reason = "water run: There is no atom bound to C39";
+    }
+  s.unplaced = {"O3 (water): water run: There is no atom bound to C39"};
+  const json doc = summary_json({s});
+  EXPECT_EQ(doc["counts"], (json{{"structures", 1}, {"placed", 0}, {"incomplete", 1}, {"failed", 1}}));
+  const json& j = doc["structures"][0];
+  EXPECT_EQ(j["status"], "incomplete");
+  EXPECT_TRUE(j["error"].is_null());
+  EXPECT_EQ(j["groups"], 2);
+  EXPECT_EQ(j["groups_placed"], 1);
+  EXPECT_EQ(j["unplaced"], (json{"O3 (water): water run: There is no atom bound to C39"}));
+  EXPECT_EQ(j["hydrogens"][0]["written"], true);
+  for (int i : {1, 2}) {
+    EXPECT_EQ(j["hydrogens"][i]["written"], false);
+    EXPECT_EQ(j["hydrogens"][i]["reason"], "water run: There is no atom bound to C39");
+  }
 }
 
 TEST(SummaryJson, FileReadsBackAsTheDocument) {
