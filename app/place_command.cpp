@@ -9,6 +9,7 @@
 #include "crystal/file_error.hpp"
 #include "io/run_files.hpp"  // for in_folder
 #include "io/summary_table.hpp"
+#include "pipeline/output_names.hpp"  // for terminal_text
 #include "pipeline/place.hpp"
 
 namespace kaprino {
@@ -40,7 +41,7 @@ int run_place(CLI::App&) {
     }
     if (results.size() == 1) std::cout << '\n' << summary_table(r);
     std::cout << r.name << ":";
-    for (const std::string& out : r.outputs) std::cout << ' ' << out;
+    for (const std::string& out : r.outputs) std::cout << ' ' << terminal_text(out);
     std::cout << '\n';
   }
   std::cout << "Summary of all structures: " << in_folder(place_options.out_dir, "summary.json") << '\n';

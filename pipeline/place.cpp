@@ -26,6 +26,7 @@
 #include "io/summary_json.hpp"
 #include "network/network_placement.hpp"
 #include "pipeline/hydrogen_names.hpp"
+#include "pipeline/output_names.hpp"
 #include "pipeline/prep.hpp"
 #include "pipeline/run_labels.hpp"
 
@@ -34,6 +35,8 @@ namespace kaprino {
 namespace {
 
 namespace fs = std::filesystem;
+
+std::string quoted_name(const std::string& name) { return "\"" + terminal_text(name) + "\""; }
 
 bool is_shelx(const std::string& path) {
   std::string ext = fs::path(path).extension().string();
@@ -158,6 +161,8 @@ StructureResult place_structure(const std::string& input, const std::string& nam
   result.method = options.method;
   const std::string dir = in_folder(options.out_dir, name);
   try {
+    if (name != safe_output_name(name) || !lies_inside(options.out_dir, dir))
+      throw FileError(input, 0, "the output name " + quoted_name(name) + " does not name a folder inside " + options.out_dir);
     PrepOptions po = options.prep;
     po.input = input;
     po.out_dir = dir;
@@ -319,17 +324,9 @@ StructureResult place_structure(const std::string& input, const std::string& nam
 
 std::vector<StructureResult> place_batch(const PlaceOptions& options, std::ostream& status) {
   const std::vector<std::string> files = structure_files(options.inputs);
-  // Output names: the file name without its extension, made unique.
-  std::vector<std::string> names;
-  std::set<std::string> used;
-  for (const std::string& f : files) {
-    std::string base = fs::path(f).stem().string();
-    if (base.empty()) base = "structure";
-    std::string n = base;
-    for (int k = 2; used.count(n); ++k) n = base + "-" + std::to_string(k);
-    used.insert(n);
-    names.push_back(n);
-  }
+  // Output names: the file name without its extension, made safe and unique.
+  std::vector<std::string> notes;
+  const std::vector<std::string> names = output_names(files, notes);
   std::vector<StructureResult> results(files.size());
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
   const std::size_t jobs = std::min<std::size_t>(files.size(), options.jobs > 0 ? static_cast<std::size_t>(options.jobs) : cores);
@@ -339,13 +336,14 @@ std::vector<StructureResult> place_batch(const PlaceOptions& options, std::ostre
   auto worker = [&] {
     for (std::size_t i; (i = next++) < files.size();) {
       results[i] = place_structure(files[i], names[i], options);
+      if (!notes[i].empty()) results[i].warnings.insert(results[i].warnings.begin(), notes[i]);
       std::lock_guard<std::mutex> lock(print);
       ++finished;
       status << "[" << finished << "/" << files.size() << "] " << names[i] << ": ";
       if (results[i].error.empty())
         status << results[i].groups << (results[i].groups == 1 ? " group" : " groups") << " placed\n";
       else
-        status << results[i].error << "\n";
+        status << terminal_text(results[i].error) << "\n";
       status.flush();
     }
   };
