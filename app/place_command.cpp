@@ -20,12 +20,13 @@ PlaceOptions place_options;
 
 int run_place(CLI::App&) {
   std::vector<StructureResult> results;
+  std::string summary_error;
   try {
     if (structure_files(place_options.inputs).empty()) {
       std::cerr << "kaprino place: no structure file found in the arguments\n";
       return 2;
     }
-    results = place_batch(place_options, std::cout);
+    results = place_batch(place_options, std::cout, &summary_error);
   } catch (const FileError& e) {
     std::cerr << e.describe() << '\n';
     return 2;
@@ -44,9 +45,13 @@ int run_place(CLI::App&) {
     for (const std::string& out : r.outputs) std::cout << ' ' << terminal_text(out);
     std::cout << '\n';
   }
-  std::cout << "Summary of all structures: " << in_folder(place_options.out_dir, "summary.json") << '\n';
+  if (summary_error.empty())
+    std::cout << "Summary of all structures: " << in_folder(place_options.out_dir, "summary.json") << '\n';
+  else
+    std::cerr << terminal_text(summary_error) << '\n';
   if (failed > 0) std::cerr << failed << " of " << results.size() << " structures failed\n";
-  return failed == 0 ? 0 : 1;
+  // The structures' outputs are written; only the summary of them is not.
+  return failed == 0 && summary_error.empty() ? 0 : 1;
 }
 
 }  // namespace

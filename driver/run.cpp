@@ -66,8 +66,9 @@ ReadResult read_input(Model& m, RunValues& v, RunFiles& files) {
   return check_group_bounds(files, m, v);
 }
 
-RunOutcome run_classic(const std::string& folder) {
-  Model m;
+namespace {
+
+RunOutcome run_in(Model& m, const std::string& folder) {
   RunValues v;
   RunFiles files;
   v.folder = folder;
@@ -96,6 +97,18 @@ RunOutcome run_classic(const std::string& folder) {
     return {2, in_folder(folder, e.file) + ": the hydrogen atom file " + e.reason};
   }
   return {0, ""};
+}
+
+}  // namespace
+
+RunOutcome run_classic(const std::string& folder) {
+  Model m;
+  RunOutcome outcome = run_in(m, folder);
+  // The listing is put in place after any end of the run, a stop or an
+  // input error too; one that cannot be written is an output error.
+  if (m.LSTFILE.is_open() && !m.LSTFILE.close() && outcome.status != 2)
+    outcome = {2, in_folder(folder, "KAPRINO.lst") + ": the listing cannot be written: " + m.LSTFILE.error()};
+  return outcome;
 }
 
 int run_kaprino(const std::string& folder) {

@@ -1,9 +1,6 @@
 // The files of a run.
 #include "io/run_files.hpp"
 
-#include <cerrno>
-#include <cstring>  // for strerror
-
 #include "io/charges_file.hpp"  // for kMostChargeRecords
 #include "model/text.hpp"
 
@@ -18,9 +15,8 @@ bool INPOUT(Model& m, RunFiles& files, const std::string& folder, std::string& w
   const std::string structure = in_folder(folder, "lumox.input");
   const std::string charges = in_folder(folder, "charges.input");
   files.STRFILE.open(structure, structure);
-  errno = 0;
   if (!m.LSTFILE.open(in_folder(folder, "KAPRINO.lst"))) {
-    why = errno != 0 ? std::strerror(errno) : "it cannot be opened for writing";
+    why = m.LSTFILE.error();
     return false;
   }
   files.CHGFILE.open(charges, charges);

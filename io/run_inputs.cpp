@@ -2,7 +2,7 @@
 #include "io/run_inputs.hpp"
 
 #include <cerrno>
-#include <cstdio>   // for std::snprintf, std::rename, std::remove
+#include <cstdio>  // for std::snprintf
 #include <cstring>  // for std::strerror
 #include <filesystem>
 #include <fstream>
@@ -10,6 +10,7 @@
 #include "crystal/file_error.hpp"
 #include "io/run_files.hpp"  // for in_folder
 #include "io/structure_file_symmetry.hpp"
+#include "model/output_file.hpp"
 
 namespace kaprino {
 
@@ -79,21 +80,8 @@ void make_folder(const std::string& path) {
 }
 
 void write_file_atomically(const std::string& path, const std::string& text) {
-  const std::string partial = path + ".partial";
-  {
-    std::ofstream out(partial, std::ios::out | std::ios::trunc | std::ios::binary);
-    if (!out) throw FileError(path, 0, std::string("cannot be created: ") + std::strerror(errno));
-    out << text;
-    out.close();
-    if (!out) {
-      std::remove(partial.c_str());
-      throw FileError(path, 0, "cannot be written");
-    }
-  }
-  if (std::rename(partial.c_str(), path.c_str()) != 0) {
-    std::remove(partial.c_str());
-    throw FileError(path, 0, std::string("cannot be replaced: ") + std::strerror(errno));
-  }
+  std::string why;
+  if (!write_whole_file(path, text, why)) throw FileError(path, 0, "cannot be written: " + why);
 }
 
 void write_run_inputs(const std::string& folder, const RunInputs& in) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -27,6 +28,7 @@
 #include "network/network_placement.hpp"
 #include "pipeline/hydrogen_names.hpp"
 #include "pipeline/output_names.hpp"
+#include "pipeline/structure_folder.hpp"
 #include "pipeline/prep.hpp"
 #include "pipeline/run_labels.hpp"
 
@@ -37,6 +39,13 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string quoted_name(const std::string& name) { return "\"" + terminal_text(name) + "\""; }
+
+// A message about a file of the work folder, naming it where it will be.
+std::string renamed(std::string message, const std::string& work, const std::string& dir) {
+  for (std::size_t at = 0; (at = message.find(work, at)) != std::string::npos; at += dir.size())
+    message.replace(at, work.size(), dir);
+  return message;
+}
 
 bool is_shelx(const std::string& path) {
   std::string ext = fs::path(path).extension().string();
@@ -159,10 +168,16 @@ StructureResult place_structure(const std::string& input, const std::string& nam
   result.name = name;
   result.source = input;
   result.method = options.method;
+  // `dir` names the outputs as they will be; they are written into `work`,
+  // which replaces `dir` once all are written.
   const std::string dir = in_folder(options.out_dir, name);
+  std::unique_ptr<StructureFolder> folder;
   try {
     if (name != safe_output_name(name) || !lies_inside(options.out_dir, dir))
       throw FileError(input, 0, "the output name " + quoted_name(name) + " does not name a folder inside " + options.out_dir);
+    make_folder(options.out_dir);
+    folder = std::make_unique<StructureFolder>(options.out_dir, name);
+    const std::string& work = folder->work();
     PrepOptions po = options.prep;
     po.input = input;
     po.out_dir = dir;
@@ -171,7 +186,6 @@ StructureResult place_structure(const std::string& input, const std::string& nam
     result.warnings = prep.warnings;
     for (const std::string& p : prep.possible) result.warnings.push_back("possible group left out: " + p);
     if (prep.groups.empty()) throw FileError(input, 0, "no hydroxyl group or water molecule lacks its hydrogen atoms");
-    make_folder(dir);
     const SymmetryTable sym(c);
 
     std::vector<std::pair<std::string, std::string>> map;
@@ -189,8 +203,9 @@ StructureResult place_structure(const std::string& input, const std::string& nam
     std::vector<RunAtom> hydroxyl_h;
     if (prep.count(GroupKind::hydroxyl) > 0) {
       const std::string why =
-          classic_run(prep, GroupKind::hydroxyl, in_folder(dir, "hydroxyl"), {}, map, hydroxyl_run);
-      if (!why.empty()) result.warnings.push_back("hydroxyl run: " + why + " (" + in_folder(dir, "hydroxyl") + ")");
+          classic_run(prep, GroupKind::hydroxyl, in_folder(work, "hydroxyl"), {}, map, hydroxyl_run);
+      if (!why.empty())
+        result.warnings.push_back("hydroxyl run: " + renamed(why, work, dir) + " (" + in_folder(dir, "hydroxyl") + ")");
       std::set<std::string> water_h;
       for (const PreparedGroup& g : prep.groups)
         if (g.group.kind == GroupKind::water)
@@ -214,8 +229,9 @@ StructureResult place_structure(const std::string& input, const std::string& nam
       }
     }
     if (prep.count(GroupKind::water) > 0) {
-      const std::string why = classic_run(prep, GroupKind::water, in_folder(dir, "water"), hydroxyl_h, map, water_run);
-      if (!why.empty()) result.warnings.push_back("water run: " + why + " (" + in_folder(dir, "water") + ")");
+      const std::string why = classic_run(prep, GroupKind::water, in_folder(work, "water"), hydroxyl_h, map, water_run);
+      if (!why.empty())
+        result.warnings.push_back("water run: " + renamed(why, work, dir) + " (" + in_folder(dir, "water") + ")");
       else
         for (std::size_t k = 0; k < prep.groups.size(); ++k)
           if (prep.groups[k].group.kind == GroupKind::water)
@@ -303,27 +319,33 @@ StructureResult place_structure(const std::string& input, const std::string& nam
 
     // The merged structure file and the report.
     if (is_shelx(input)) {
-      const std::string out = in_folder(dir, name + "-h.res");
-      write_merged_res(input, c, result, out);
-      result.outputs.push_back(out);
+      const std::string out = name + "-h.res";
+      for (std::string& note : write_merged_res(input, c, result, in_folder(work, out)))
+        result.warnings.push_back(std::move(note));
+      result.outputs.push_back(in_folder(dir, out));
     } else {
-      const std::string out = in_folder(dir, name + "-h.cif");
-      write_merged_cif(input, options.prep.block, c, result, out);
-      result.outputs.push_back(out);
+      const std::string out = name + "-h.cif";
+      write_merged_cif(input, options.prep.block, c, result, in_folder(work, out));
+      result.outputs.push_back(in_folder(dir, out));
     }
-    const std::string report = in_folder(dir, "report.html");
-    write_report_html(result, report);
-    result.outputs.push_back(report);
+    write_report_html(result, in_folder(work, "report.html"));
+    result.outputs.push_back(in_folder(dir, "report.html"));
+    folder->commit();
   } catch (const FileError& e) {
-    result.error = e.describe();
+    result.error = folder ? renamed(e.describe(), folder->work(), dir) : e.describe();
   } catch (const std::exception& e) {
     result.error = input + ": " + e.what();
+  }
+  if (!result.error.empty()) {
+    result.outputs.clear();
+    if (folder) folder->fail();
   }
   return result;
 }
 
-std::vector<StructureResult> place_batch(const PlaceOptions& options, std::ostream& status) {
+std::vector<StructureResult> place_batch(const PlaceOptions& options, std::ostream& status, std::string* summary_error) {
   const std::vector<std::string> files = structure_files(options.inputs);
+  make_folder(options.out_dir);
   // Output names: the file name without its extension, made safe and unique.
   std::vector<std::string> notes;
   const std::vector<std::string> names = output_names(files, notes);
@@ -351,8 +373,12 @@ std::vector<StructureResult> place_batch(const PlaceOptions& options, std::ostre
   for (std::size_t t = 1; t < jobs; ++t) threads.emplace_back(worker);
   worker();
   for (auto& t : threads) t.join();
-  make_folder(options.out_dir);
-  write_summary_json(results, in_folder(options.out_dir, "summary.json"));
+  try {
+    write_summary_json(results, in_folder(options.out_dir, "summary.json"));
+  } catch (const FileError& e) {
+    if (!summary_error) throw;
+    *summary_error = e.describe();
+  }
   return results;
 }
 

@@ -177,7 +177,7 @@ TEST(BadInput, ClassicRun) {
        "no-such-folder/KAPRINO.lst: the listing file cannot be created: No such file or directory\n", ""},
       {"unwritable output folder", {}, both, 2, "KAPRINO.lst: the listing file cannot be created: Is a directory\n", "",
        [](const fs::path& dir) { fs::create_directory(dir / "KAPRINO.lst"); }},
-      {"unwritable output folder", {}, both, 2, "hatoms.out: the hydrogen atom file cannot be replaced\n", "",
+      {"unwritable output folder", {}, both, 2, "hatoms.out: the hydrogen atom file cannot be written: Is a directory\n", "",
        [](const fs::path& dir) { fs::create_directory(dir / "hatoms.out"); }},
       // No group: the run lists the hydrogen bonds of the structure as it is.
       {"no groups", {}, files(lumox, with(charges, "1 1.00 0.983 0 2\nO1       0.2967\n", "0 1.00 0.983 0 2\n")), 0,
