@@ -204,6 +204,9 @@ TEST(BadInput, PrepAndPlace) {
        "t.cif, line 10: _cell_length_a \"abc\" is not a number\n", ""},
       {"huge counts", {"prep", "t.cif"}, {{"t.cif", many_operators}}, 2, "t.cif, line 21: more than 2000 symmetry operators\n",
        ""},
+      // Refused by its size before a byte is read (a sparse file of 270 MB).
+      {"huge counts", {"prep", "big.cif"}, {{"big.cif", ""}}, 2, "big.cif: larger than 256 MB: not a structure file\n", "",
+       [](const fs::path& dir) { fs::resize_file(dir / "big.cif", 270u << 20); }},
       {"invalid cell", {"prep", "t.cif"}, {{"t.cif", with(trona, "106.480", "190")}}, 2,
        "t.cif, line 14: _cell_angle_beta \"190\" is not a cell parameter\n", ""},
       {"unknown element", {"prep", "t.cif"}, {{"t.cif", with(trona, "Na1    Na ", "Q1     Xx ")}}, 2,

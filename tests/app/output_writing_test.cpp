@@ -66,8 +66,8 @@ TEST(OutputWriting, TheClassicRunUnderAFileSizeLimit) {
   Folder f;
   fs::copy(fs::path(KAPRINO_SOURCE_DIR) / "examples/sroxalate-hydroxyl", f.base / "run");
   fs::remove(f.base / "run/reference.json");
-  // 1 KiB (in blocks of 512 bytes): the listing (about 20 KB) cannot be written,
-  // the hydrogen atom file can.
+  // 2 KiB (the shell counts blocks of 1 KiB): the listing (about 20 KB)
+  // cannot be written, the hydrogen atom file can.
   EXPECT_EQ(f.run("ulimit -f 2; KAPRINO run"), 2);
   EXPECT_EQ(f.err(), "run/KAPRINO.lst: the listing cannot be written: File too large\n");
   EXPECT_EQ(f.tree("run"), (std::set<std::string>{"lumox.input", "charges.input", "convert.log", "hatoms.out"}));
@@ -76,7 +76,7 @@ TEST(OutputWriting, TheClassicRunUnderAFileSizeLimit) {
 TEST(OutputWriting, PlaceUnderAFileSizeLimitFailsTheStructureWithItsReason) {
   Folder f;
   std::ofstream(f.base / "trona.cif") << trona();
-  EXPECT_EQ(f.run("ulimit -f 8; KAPRINO place trona.cif -o out"), 1);  // 4 KiB in blocks of 512 bytes
+  EXPECT_EQ(f.run("ulimit -f 8; KAPRINO place trona.cif -o out"), 1);  // 8 KiB: the report cannot be written
   EXPECT_NE(f.out().find("[1/1] trona: out/trona/report.html: cannot be written: File too large\n"), std::string::npos)
       << f.out();
   EXPECT_EQ(f.err(), "1 of 1 structures failed\n");
@@ -84,6 +84,18 @@ TEST(OutputWriting, PlaceUnderAFileSizeLimitFailsTheStructureWithItsReason) {
   EXPECT_EQ(f.tree("out"), std::set<std::string>{"summary.json"});
   const auto summary = nlohmann::json::parse(file_text(f.base / "out/summary.json"));
   EXPECT_EQ(summary["counts"]["failed"], 1);
+}
+
+// prep under a file-size limit: an error naming the file and the reason,
+// and no run input nor temporary left (a half-written lumox.input.partial
+// once stayed).
+TEST(OutputWriting, PrepUnderAFileSizeLimitLeavesNoRunInput) {
+  Folder f;
+  fs::copy_file(fs::path(KAPRINO_SOURCE_DIR) / "tests/pipeline/data/bccd.res", f.base / "bccd.res");
+  // Its lumox.input has 1211 bytes, the limit is 1 KiB.
+  EXPECT_EQ(f.run("ulimit -f 1; KAPRINO prep bccd.res -o part > /dev/null"), 2);
+  EXPECT_EQ(f.err(), "part/lumox.input: cannot be written: File too large\n");
+  EXPECT_EQ(f.tree("part"), std::set<std::string>{});
 }
 
 TEST(OutputWriting, AFailedRerunRemovesTheEarlierOutputs) {
