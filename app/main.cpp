@@ -3,6 +3,7 @@
 // by the functions each command calls.
 #include <CLI/CLI.hpp>
 
+#include <csignal>
 #include <iostream>
 #include <string>
 
@@ -10,6 +11,9 @@
 #include "kaprino/version.hpp"
 
 int main(int argc, char** argv) {
+  // A file grown past the size limit of the process is a failed write,
+  // reported as any other, not the end of the program.
+  std::signal(SIGXFSZ, SIG_IGN);
   CLI::App app{
       "kaprino places the hydrogen atoms of hydroxyl groups and water molecules in a crystal structure.\n"
       "Without a command it makes the classic run on lumox.input and charges.input in FOLDER\n"

@@ -9,6 +9,7 @@
 #include "crystal/file_error.hpp"
 #include "classic/files/run_files.hpp"  // for in_folder
 #include "report/summary_table.hpp"
+#include "pipeline/output_names.hpp"  // for terminal_text
 #include "pipeline/place.hpp"
 
 namespace kaprino {
@@ -19,12 +20,13 @@ PlaceOptions place_options;
 
 int run_place(CLI::App&) {
   std::vector<StructureResult> results;
+  std::string summary_error;
   try {
     if (structure_files(place_options.inputs).empty()) {
       std::cerr << "kaprino place: no structure file found in the arguments\n";
       return 2;
     }
-    results = place_batch(place_options, std::cout);
+    results = place_batch(place_options, std::cout, &summary_error);
   } catch (const FileError& e) {
     std::cerr << e.describe() << '\n';
     return 2;
@@ -40,12 +42,16 @@ int run_place(CLI::App&) {
     if (!r.error.empty()) continue;
     if (results.size() == 1) std::cout << '\n' << summary_table(r);
     std::cout << r.name << ":";
-    for (const std::string& out : r.outputs) std::cout << ' ' << out;
+    for (const std::string& out : r.outputs) std::cout << ' ' << terminal_text(out);
     std::cout << '\n';
   }
-  std::cout << "Summary of all structures: " << summary_path(place_options) << '\n';
+  if (summary_error.empty())
+    std::cout << "Summary of all structures: " << summary_path(place_options) << '\n';
+  else
+    std::cerr << terminal_text(summary_error) << '\n';
   if (failed > 0) std::cerr << failed << " of " << results.size() << " structures failed\n";
-  return failed == 0 ? 0 : 1;
+  // The structures' outputs are written; only the summary of them is not.
+  return failed == 0 && summary_error.empty() ? 0 : 1;
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 // run, on stress inputs built from the bundled examples and on random
 // structures.
 //
-//   search_bench [--random N] [--no-stress] [--write-inputs DIR]
+//   search_bench [--random N] [--no-stress] [--write-inputs DIR] [--examples DIR]
 //
 // Every example, its 2x2x2 and 3x3x3 supercells, its 2x2x2 supercell with
 // NCELL 2 and the largest 3x3x3 supercell with NCELL 2 are run with each
@@ -12,7 +12,9 @@
 // the same byte for byte. Then N random structures (default 300) are
 // compared the same way. The exit status is 1 when any output differs.
 // --write-inputs only writes the stress inputs, one folder each, into DIR
-// (for runs of other builds of the program on the same files).
+// (for runs of other builds of the program on the same files). --examples
+// takes the examples from the folders of DIR that hold a lumox.input and a
+// charges.input (such as prep writes) instead of the bundled ones.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -138,6 +140,7 @@ int main(int argc, char** argv) {
   int random_count = 300;
   bool stress = true;
   std::string inputs_folder;
+  std::string examples = KAPRINO_SOURCE_DIR "/examples";
   for (int k = 1; k < argc; ++k) {
     if (std::strcmp(argv[k], "--random") == 0 && k + 1 < argc) {
       random_count = std::atoi(argv[++k]);
@@ -145,13 +148,15 @@ int main(int argc, char** argv) {
       stress = false;
     } else if (std::strcmp(argv[k], "--write-inputs") == 0 && k + 1 < argc) {
       inputs_folder = argv[++k];
+    } else if (std::strcmp(argv[k], "--examples") == 0 && k + 1 < argc) {
+      examples = argv[++k];
     } else {
-      std::fprintf(stderr, "usage: search_bench [--random N] [--no-stress] [--write-inputs DIR]\n");
+      std::fprintf(stderr, "usage: search_bench [--random N] [--no-stress] [--write-inputs DIR] [--examples DIR]\n");
       return 2;
     }
   }
   if (!inputs_folder.empty()) {
-    for (const Stress& s : stress_inputs(KAPRINO_SOURCE_DIR "/examples")) {
+    for (const Stress& s : stress_inputs(examples)) {
       std::string name = s.name;
       std::replace(name.begin(), name.end(), ' ', '-');
       const fs::path folder = fs::path(inputs_folder) / name;
@@ -169,7 +174,7 @@ int main(int argc, char** argv) {
                 "and every energy pair, against the windowed searches (the least of repeated runs).\n\n");
     std::printf("%-36s %5s %4s %3s %5s %6s %10s %10s %10s  %s\n", "input", "atoms", "ops", "ICE", "NCELL", "groups",
                 "exhaustive", "windowed", "speed-up", "same");
-    for (const Stress& s : stress_inputs(KAPRINO_SOURCE_DIR "/examples")) {
+    for (const Stress& s : stress_inputs(examples)) {
       const Outcome full = run_once(s.input, work / "exhaustive", SearchMode::exhaustive);
       const Outcome fast = timed(s.input, work / "windowed", SearchMode::windowed, 0.3);
       print_row(s.name, s.input, full, fast);

@@ -21,7 +21,12 @@ std::string format(const char* fmt, double a, double b = 0, double c = 0) {
 
 std::vector<std::string> structure_file_records(const RunInputs& in) {
   std::vector<std::string> r;
-  r.push_back(in.title.substr(0, 80));
+  // The title is one record: a line break or other control character in it
+  // (a file name can hold them) becomes a blank.
+  std::string title = in.title.substr(0, 80);
+  for (char& ch : title)
+    if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f) ch = ' ';
+  r.push_back(title);
   r.push_back(std::string(1, in.lattice));
   // Control record: the atom count, no passed-over blocks, the fixed atom
   // layout (selector 4), no species block.

@@ -175,11 +175,11 @@ bool shelx_label_ok(const std::string& s) {
   return true;
 }
 
-std::string shortened_label(const std::string& wanted, std::set<std::string>& taken) {
+std::string shortened_label(const std::string& wanted, std::set<std::string>& taken, char initial = 'H') {
   std::string base;
   for (char c : wanted)
     if (std::isalnum(static_cast<unsigned char>(c))) base += c;
-  if (base.empty() || !std::isalpha(static_cast<unsigned char>(base[0]))) base = "H" + base;
+  if (base.empty() || !std::isalpha(static_cast<unsigned char>(base[0]))) base = initial + base;
   auto take = [&](const std::string& s) {
     if (!shelx_label_ok(s) || taken.count(upper(s))) return false;
     taken.insert(upper(s));
@@ -197,7 +197,7 @@ std::string shortened_label(const std::string& wanted, std::set<std::string>& ta
   }
   const char* digits = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
   for (int n = 1; n < 36 * 36 * 36; ++n) {
-    const std::string s = std::string("H") + digits[n / 1296] + digits[n / 36 % 36] + digits[n % 36];
+    const std::string s = std::string(1, initial) + digits[n / 1296] + digits[n / 36 % 36] + digits[n % 36];
     if (take(s)) return s;
   }
   return wanted;  // 46655 labels taken: no SHELX file comes near
@@ -287,6 +287,29 @@ class ResMerge {
     }
     if (oxygens.empty()) return text();
     const std::vector<std::string> labels = shelx_hydrogen_labels(crystal_, result_);
+    for (std::size_t i = 0; i < labels.size(); ++i)
+      if (!labels[i].empty() && labels[i] != result_.hydrogens[i].label)
+        notes_.push_back("hydrogen " + result_.hydrogens[i].label + " written as " + labels[i] +
+                         " in the .res file (a SHELX atom name has at most 4 letters, digits or ')");
+    // A water oxygen whose label SHELX does not read as an atom name ("O4_2"
+    // is O4 of residue 2, "O$1" a symmetry equivalent, "O>1" a range) is
+    // renamed on its line, so that the restraints name it.
+    std::set<std::string> taken{"HFIX", "HKLF", "HTAB", "HOPE"};
+    for (const CrystalAtom& a : crystal_.atoms) taken.insert(upper(a.label));
+    for (const std::string& l : labels) taken.insert(upper(l));
+    for (const std::string& oxygen : oxygens) {
+      if (result_.hydrogens[of_oxygen[oxygen].front()].kind != "water") continue;
+      const CrystalAtom& o = find_oxygen(oxygen);
+      if (shelx_label_ok(o.label) || renamed_.count(o.label)) continue;
+      const std::string name = shortened_label(o.label, taken, 'O');
+      std::string& line = lines_[static_cast<std::size_t>(o.line) - 1].text;
+      const std::size_t at = line.find(o.label);
+      if (at == std::string::npos || !shelx_label_ok(name)) continue;
+      line.replace(at, o.label.size(), name);
+      renamed_[o.label] = name;
+      notes_.push_back("atom " + o.label + " renamed " + name +
+                       " in the .res file: SHELX does not read it as an atom name");
+    }
     const int h_sfac = hydrogen_sfac();
     double cell_count = 0;
     std::vector<std::string> restraints;
@@ -332,7 +355,8 @@ class ResMerge {
       insert_after(o_last, block);
 
       if (!hydroxyl) {
-        const std::string o_name = in_residue(o.label, c.residue);
+        const auto renamed = renamed_.find(o.label);
+        const std::string o_name = in_residue(renamed == renamed_.end() ? o.label : renamed->second, c.residue);
         std::vector<std::string> dfix{"DFIX", fixed(water.oh, 2), fixed(water.oh_sigma, 2)};
         for (const std::string& name : names) {
           dfix.push_back(o_name);
@@ -364,6 +388,12 @@ class ResMerge {
   std::map<std::size_t, std::vector<std::string>> inserted_;
   int h_entry_ = -1;  // index of H among the SFAC entries
   bool h_added_ = false;
+  std::map<std::string, std::string> renamed_;  // oxygens renamed, by their label
+
+ public:
+  std::vector<std::string> notes_;  // what the file changed of the names
+
+ private:
 
   void insert_at(std::size_t position, const std::vector<std::string>& texts) {
     std::vector<std::string>& v = inserted_[position];
@@ -435,9 +465,17 @@ class ResMerge {
     }
     if (!last) throw FileError(path_, 0, "has no SFAC instruction to give the scattering type of hydrogen");
     if (h_entry_ < 0) {
+      // H goes on the last list of symbols, so that every reader numbers it
+      // after them; after one element with its coefficients it needs its own line.
       h_entry_ = entries;
       h_added_ = true;
-      insert_after(last->last, {"SFAC H"});
+      const bool symbols = !(last->words.size() >= 2 && is_number(last->words[1].text));
+      if (symbols && !last->words.empty()) {
+        const Word& w = last->words.back();
+        lines_[w.line].text.insert(w.column + w.text.size(), " H");
+      } else {
+        insert_after(last->last, {"SFAC H"});
+      }
     }
     return h_entry_ + 1;
   }
@@ -533,10 +571,11 @@ std::vector<std::string> shelx_hydrogen_labels(const Crystal& crystal, const Str
   return labels;
 }
 
-void write_merged_res(const std::string& input_res, const Crystal& crystal, const StructureResult& result,
-                      const std::string& out_path) {
+std::vector<std::string> write_merged_res(const std::string& input_res, const Crystal& crystal,
+                                          const StructureResult& result, const std::string& out_path) {
   ResMerge merge(input_res, crystal, result);
   write_file_atomically(out_path, merge.merged());
+  return merge.notes_;
 }
 
 }  // namespace kaprino

@@ -25,12 +25,16 @@ std::vector<std::string> shelx_hydrogen_labels(const Crystal& crystal, const Str
 // RESI. A hydroxyl hydrogen rides as a rotating group (AFIX 147 ... AFIX 0);
 // water hydrogens are free atoms restrained by DFIX O-H and DANG H...H,
 // placed after FVAR. Every hydrogen has U = -1.5 (1.5 Ueq of its oxygen)
-// and the occupancy of its oxygen. H is added to SFAC (a line "SFAC H")
-// when missing, and UNIT counts the new atoms of the cell. Every original
-// line is kept as it was, with its line ending, except the UNIT line whose
-// count of H changes. Written in one piece; throws FileError naming the
-// input or the output file.
-void write_merged_res(const std::string& input_res, const Crystal& crystal, const StructureResult& result,
-                      const std::string& out_path);
+// and the occupancy of its oxygen. H is added to SFAC when missing (at the
+// end of the last SFAC list of symbols, or as a line "SFAC H" after one
+// element given with its coefficients), and UNIT counts the new atoms of
+// the cell. A water oxygen whose label SHELX does not read as an atom name
+// (1 to 4 letters, digits or ', a letter first) is renamed on its line.
+// Every other original line is kept as it was, with its line ending, but
+// the SFAC and UNIT lines that gain H. Written in one piece; throws
+// FileError naming the input or the output file. Returns a note for each
+// label the file changed (an oxygen renamed, a hydrogen written shorter).
+std::vector<std::string> write_merged_res(const std::string& input_res, const Crystal& crystal,
+                                          const StructureResult& result, const std::string& out_path);
 
 }  // namespace kaprino

@@ -20,14 +20,21 @@ std::string read_structure_text(const std::string& path) {
   std::error_code ec;
   if (std::filesystem::is_directory(path, ec)) throw FileError(path, 0, "cannot be opened: it is a directory");
   if (!std::filesystem::exists(path, ec) && !ec) throw FileError(path, 0, "the file does not exist");
+  const auto too_large = [&] {
+    return FileError(path, 0, "larger than " + std::to_string(kMaxFileBytes >> 20) + " MB: not a structure file");
+  };
+  // The size of a regular file is known before a byte is read; a pipe or
+  // device is bounded while it is read.
+  const std::uintmax_t size = std::filesystem::is_regular_file(path, ec) ? std::filesystem::file_size(path, ec) : 0;
+  if (!ec && size > kMaxFileBytes) throw too_large();
   std::ifstream in(path, std::ios::binary);
   if (!in) throw FileError(path, 0, "cannot be opened");
   std::string text;
+  if (!ec) text.reserve(static_cast<std::size_t>(size));
   char buffer[1 << 16];
   while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
     text.append(buffer, static_cast<std::size_t>(in.gcount()));
-    if (text.size() > kMaxFileBytes)
-      throw FileError(path, 0, "larger than " + std::to_string(kMaxFileBytes >> 20) + " MB: not a structure file");
+    if (text.size() > kMaxFileBytes) throw too_large();
   }
   if (in.bad()) throw FileError(path, 0, "cannot be read");
   if (text.find_first_not_of(" \t\r\n\f\v") == std::string::npos) throw FileError(path, 0, "the file is empty");

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -24,6 +25,8 @@
 #include "pipeline/classic_method.hpp"
 #include "pipeline/hydrogen_names.hpp"
 #include "pipeline/placement_outcome.hpp"
+#include "pipeline/output_names.hpp"
+#include "pipeline/structure_folder.hpp"
 #include "pipeline/prep.hpp"
 
 namespace kaprino {
@@ -31,6 +34,15 @@ namespace kaprino {
 namespace {
 
 namespace fs = std::filesystem;
+
+std::string quoted_name(const std::string& name) { return "\"" + terminal_text(name) + "\""; }
+
+// A message about a file of the work folder, naming it where it will be.
+std::string renamed(std::string message, const std::string& work, const std::string& dir) {
+  for (std::size_t at = 0; (at = message.find(work, at)) != std::string::npos; at += dir.size())
+    message.replace(at, work.size(), dir);
+  return message;
+}
 
 bool is_shelx(const std::string& path) {
   std::string ext = fs::path(path).extension().string();
@@ -105,8 +117,16 @@ StructureResult place_structure(const std::string& input, const std::string& nam
   result.name = name;
   result.source = input;
   result.method = options.method;
+  // `dir` names the outputs as they will be; they are written into `work`,
+  // which replaces `dir` once all are written.
   const std::string dir = in_folder(options.out_dir, name);
+  std::unique_ptr<StructureFolder> folder;
   try {
+    if (name != safe_output_name(name) || !lies_inside(options.out_dir, dir))
+      throw FileError(input, 0, "the output name " + quoted_name(name) + " does not name a folder inside " + options.out_dir);
+    make_folder(options.out_dir);
+    folder = std::make_unique<StructureFolder>(options.out_dir, name);
+    const std::string& work = folder->work();
     PrepOptions po = options.prep;
     po.input = input;
     po.out_dir = dir;
@@ -115,7 +135,6 @@ StructureResult place_structure(const std::string& input, const std::string& nam
     result.warnings = prep.warnings;
     for (const std::string& p : prep.possible) result.warnings.push_back("possible group left out: " + p);
     if (prep.groups.empty()) throw FileError(input, 0, "no hydroxyl group or water molecule lacks its hydrogen atoms");
-    make_folder(dir);
     const SymmetryTable sym(c);
 
     // The classic method: the hydroxyl run, then the water run. A structure
@@ -125,7 +144,9 @@ StructureResult place_structure(const std::string& input, const std::string& nam
       result.classic_not_run = prep.classic_refusal->what();
       classic = classic_not_run(prep, "the classic method was not run");
     } else {
-      classic = place_by_classic_runs(prep, sym, dir);
+      classic = place_by_classic_runs(prep, sym, work);
+      for (std::string& w : classic.warnings) w = renamed(w, work, dir);
+      for (std::string& w : classic.why) w = renamed(w, work, dir);
     }
     result.warnings.insert(result.warnings.end(), classic.warnings.begin(), classic.warnings.end());
 
@@ -220,22 +241,27 @@ StructureResult place_structure(const std::string& input, const std::string& nam
 
     // The merged structure file and the report.
     if (is_shelx(input)) {
-      const std::string out = in_folder(dir, name + "-h.res");
-      write_merged_res(input, c, result, out);
-      result.outputs.push_back(out);
-    } else {
-      const std::string out = in_folder(dir, name + "-h.cif");
-      for (std::string& note : write_merged_cif(input, options.prep.block, c, result, out))
+      const std::string out = name + "-h.res";
+      for (std::string& note : write_merged_res(input, c, result, in_folder(work, out)))
         result.warnings.push_back(std::move(note));
-      result.outputs.push_back(out);
+      result.outputs.push_back(in_folder(dir, out));
+    } else {
+      const std::string out = name + "-h.cif";
+      for (std::string& note : write_merged_cif(input, options.prep.block, c, result, in_folder(work, out)))
+        result.warnings.push_back(std::move(note));
+      result.outputs.push_back(in_folder(dir, out));
     }
-    const std::string report = in_folder(dir, "report.html");
-    write_report_html(result, report);
-    result.outputs.push_back(report);
+    write_report_html(result, in_folder(work, "report.html"));
+    result.outputs.push_back(in_folder(dir, "report.html"));
+    folder->commit();
   } catch (const FileError& e) {
-    result.error = e.describe();
+    result.error = folder ? renamed(e.describe(), folder->work(), dir) : e.describe();
   } catch (const std::exception& e) {
     result.error = input + ": " + e.what();
+  }
+  if (!result.error.empty()) {
+    result.outputs.clear();
+    if (folder) folder->fail();
   }
   return result;
 }
@@ -244,19 +270,12 @@ std::string summary_path(const PlaceOptions& options) {
   return options.summary.empty() ? in_folder(options.out_dir, "summary.json") : options.summary;
 }
 
-std::vector<StructureResult> place_batch(const PlaceOptions& options, std::ostream& status) {
+std::vector<StructureResult> place_batch(const PlaceOptions& options, std::ostream& status, std::string* summary_error) {
   const std::vector<std::string> files = structure_files(options.inputs);
-  // Output names: the file name without its extension, made unique.
-  std::vector<std::string> names;
-  std::set<std::string> used;
-  for (const std::string& f : files) {
-    std::string base = fs::path(f).stem().string();
-    if (base.empty()) base = "structure";
-    std::string n = base;
-    for (int k = 2; used.count(n); ++k) n = base + "-" + std::to_string(k);
-    used.insert(n);
-    names.push_back(n);
-  }
+  make_folder(options.out_dir);
+  // Output names: the file name without its extension, made safe and unique.
+  std::vector<std::string> notes;
+  const std::vector<std::string> names = output_names(files, notes);
   std::vector<StructureResult> results(files.size());
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
   const std::size_t jobs = std::min<std::size_t>(files.size(), options.jobs > 0 ? static_cast<std::size_t>(options.jobs) : cores);
@@ -266,9 +285,11 @@ std::vector<StructureResult> place_batch(const PlaceOptions& options, std::ostre
   auto worker = [&] {
     for (std::size_t i; (i = next++) < files.size();) {
       results[i] = place_structure(files[i], names[i], options);
+      if (!notes[i].empty()) results[i].warnings.insert(results[i].warnings.begin(), notes[i]);
       std::lock_guard<std::mutex> lock(print);
       ++finished;
-      status << "[" << finished << "/" << files.size() << "] " << names[i] << ": " << status_line(results[i]) << "\n";
+      status << "[" << finished << "/" << files.size() << "] " << names[i] << ": " << terminal_text(status_line(results[i]))
+             << "\n";
       status.flush();
     }
   };
@@ -276,8 +297,12 @@ std::vector<StructureResult> place_batch(const PlaceOptions& options, std::ostre
   for (std::size_t t = 1; t < jobs; ++t) threads.emplace_back(worker);
   worker();
   for (auto& t : threads) t.join();
-  make_folder(options.out_dir);
-  write_summary_json(results, summary_path(options));
+  try {
+    write_summary_json(results, summary_path(options));
+  } catch (const FileError& e) {
+    if (!summary_error) throw;
+    *summary_error = e.describe();
+  }
   return results;
 }
 

@@ -37,6 +37,9 @@ StructureResult place_structure(const std::string& input, const std::string& nam
 // Every structure, `jobs` at a time; one status line per structure as it
 // ends on `status`, then the summary (summary_path). Returns the
 // results in input order.
-std::vector<StructureResult> place_batch(const PlaceOptions& options, std::ostream& status);
+// A summary.json that cannot be written is described in `summary_error`
+// when given (the structures' own outputs stay), thrown as FileError when not.
+std::vector<StructureResult> place_batch(const PlaceOptions& options, std::ostream& status,
+                                         std::string* summary_error = nullptr);
 
 }  // namespace kaprino

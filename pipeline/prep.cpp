@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>  // for std::snprintf
+#include <filesystem>
 #include <sstream>
 #include <stdexcept>  // for length_error
 
@@ -241,13 +242,22 @@ std::vector<std::string> write_prep(const PrepResult& prep, const std::string& d
   for (std::size_t i = 0; i < prep.crystal.atoms.size(); ++i)
     if (prep.kept[i]) map.emplace_back(prep.run_label[i], prep.crystal.atoms[i].label);
   std::vector<std::string> folders;
-  for (GroupKind k : {GroupKind::hydroxyl, GroupKind::water}) {
-    if (prep.count(k) == 0) continue;
-    const std::string folder = run_folder(prep, dir, k);
-    make_folder(folder);
-    write_run_inputs(folder, prep.run_inputs(k));
-    write_file_atomically(in_folder(folder, "labels.map"), label_map_text(map));
-    folders.push_back(folder);
+  try {
+    for (GroupKind k : {GroupKind::hydroxyl, GroupKind::water}) {
+      if (prep.count(k) == 0) continue;
+      const std::string folder = run_folder(prep, dir, k);
+      folders.push_back(folder);
+      make_folder(folder);
+      write_run_inputs(folder, prep.run_inputs(k));
+      write_file_atomically(in_folder(folder, "labels.map"), label_map_text(map));
+    }
+  } catch (const FileError&) {
+    // The inputs of a run are of use only all together: none is left.
+    std::error_code ec;
+    for (const std::string& folder : folders)
+      for (const char* name : {"lumox.input", "charges.input", "labels.map"})
+        std::filesystem::remove(in_folder(folder, name), ec);
+    throw;
   }
   return folders;
 }

@@ -22,6 +22,11 @@ struct Operation {
   Vec T{};
 };
 
+// The species a hydrogen bond or a water start can point at.
+bool is_acceptor(const std::string& sp) {
+  return sp == "O " || sp == "N " || sp == "F " || sp == "CL" || sp == "BR" || sp == "I " || sp == "S ";
+}
+
 long long operations_per_atom(const Model& m, char LATSYM) {
   const long long centrings = LATSYM == 'F' ? 4 : LATSYM == 'R' ? 3 : LATSYM == 'P' ? 1 : 2;
   return std::max(m.NSYM, 0) * centrings * (m.ICENTR == -1 ? 2 : 1);
@@ -90,15 +95,18 @@ class ImageCount {
     for (int i = 1; i <= v.NATOM; ++i) {
       const Vec3& x = m.XF[static_cast<std::size_t>(i)];
       atoms_.push_back({x[0], x[1], x[2]});
+      acceptor_.push_back(is_acceptor(m.ATSPEC[static_cast<std::size_t>(i)]));
     }
   }
 
   // The count around `centre` (fractional) within `radius`, or the first
-  // count above `limit`.
-  long long within(const Vec3& centre, double radius, long long limit) const {
+  // count above `limit`; of the acceptor atoms only when `acceptors`.
+  long long within(const Vec3& centre, double radius, long long limit, bool acceptors = false) const {
     const double r2 = radius * radius, least2 = 0.1 * 0.1, n = ncell_;
     long long count = 0;
-    for (const Vec& x : atoms_) {
+    for (std::size_t a = 0; a < atoms_.size(); ++a) {
+      if (acceptors && !acceptor_[a]) continue;
+      const Vec& x = atoms_[a];
       for (const Operation& op : ops_) {
         Vec y{};
         std::array<int, 3> lo{}, hi{};
@@ -134,6 +142,7 @@ class ImageCount {
   Vec reciprocal_{};
   std::vector<Operation> ops_;
   std::vector<Vec> atoms_;
+  std::vector<bool> acceptor_;
 };
 
 std::string trim(const std::string& s) {
@@ -145,13 +154,6 @@ std::string text(double value) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%g", value);
   return buf;
-}
-
-ReadResult crowding(const RecordFile& file, const Model& m, const ImageCount& images, int atom) {
-  if (images.within(m.XF[static_cast<std::size_t>(atom)], kCrowdRadius, kMostCrowd) <= kMostCrowd) return std::nullopt;
-  return file.whole_file_error("atom " + trim(m.ATLAB[static_cast<std::size_t>(atom)]) + " has more than " +
-                               std::to_string(kMostCrowd) + " atoms and images within " + text(kCrowdRadius) +
-                               " A: the structure is too crowded for the searches");
 }
 
 }  // namespace
@@ -191,9 +193,15 @@ ReadResult check_structure_bounds(const RecordFile& file, const Model& m, const 
                                  std::to_string(unknown) + " atoms, the first of species " + quoted(first_unknown) +
                                  "): at most " + std::to_string(kMostUnknownSpeciesPairs));
   const ImageCount images(m, v);
+  long long listed = 0;
   for (int i = 1; i <= v.NATOM; ++i) {
     if (m.ATSPEC[static_cast<std::size_t>(i)] != "H ") continue;
-    if (auto e = crowding(file, m, images, i)) return e;
+    listed += images.within(m.XF[static_cast<std::size_t>(i)], kHydrogenBondReach, kMostHydrogenBondRows - listed, true);
+    if (listed > kMostHydrogenBondRows)
+      return file.whole_file_error("the hydrogen-bond table would list more than " +
+                                   std::to_string(kMostHydrogenBondRows) + " acceptor images within " +
+                                   text(kHydrogenBondReach) + " A of the hydrogen atoms (up to atom " +
+                                   trim(m.ATLAB[static_cast<std::size_t>(i)]) + ")");
   }
   return std::nullopt;
 }
@@ -202,23 +210,26 @@ ReadResult check_group_bounds(const RunFiles& files, const Model& m, const RunVa
   const RecordFile& file = files.CHGFILE;
   const bool water = m.GRPTYP == 1;
   const ImageCount images(m, v);
-  long long refinement = 0, pairs = 0;
+  long long overflow = 0, pairs = 0;
   for (int atom : v.GRPAT) {
     const Vec3& o = m.XF[static_cast<std::size_t>(atom)];
     const std::string label = trim(m.ATLAB[static_cast<std::size_t>(atom)]);
-    const long long around = images.within(o, kCrowdRadius, kMostCrowd);
-    if (around > kMostCrowd) return crowding(files.STRFILE, m, images, atom);
-    refinement += (water ? 2 : 1) * around;
-    if (refinement > kMostRefinementWork)
-      return file.whole_file_error("the refinement turns every new hydrogen against the atoms and images within " +
-                                   text(kCrowdRadius) + " A of its oxygen, and these are too many: " +
-                                   std::to_string(refinement) + " up to " + label + ", at most " +
-                                   std::to_string(kMostRefinementWork));
+    const long long hydrogens = water ? 2 : 1;
+    // Counted up to the point where one of the bounds below is passed.
+    const long long around = images.within(o, kCrowdRadius, kContactCapacity + kMostContactOverflow);
+    overflow += hydrogens * std::max(0LL, around - kContactCapacity);
+    if (overflow > kMostContactOverflow)
+      return file.whole_file_error("the contact set of a new hydrogen holds " + std::to_string(kContactCapacity) +
+                                   " atoms and images, and every one beyond is reported on each turn of the "
+                                   "refinement: the atoms and images within " +
+                                   text(kCrowdRadius) + " A of the group oxygens exceed it by " +
+                                   std::to_string(overflow) + " up to " + label + ", at most " +
+                                   std::to_string(kMostContactOverflow));
     if (!water) continue;
-    const long long near = images.within(o, kWaterPairRadius, kMostCrowd);
+    const long long near = images.within(o, kWaterPairRadius, kMostWaterPairWork, true);
     pairs += near * near;
     if (pairs > kMostWaterPairWork)
-      return file.whole_file_error("the water start weighs every pair of the atoms and images within " +
+      return file.whole_file_error("the water start weighs every pair of the acceptor atoms and images within " +
                                    text(kWaterPairRadius) + " A of each water oxygen, and these are too many: " +
                                    "the squares of their numbers add up to " + std::to_string(pairs) + " up to " +
                                    label + ", at most " + std::to_string(kMostWaterPairWork));

@@ -1,11 +1,11 @@
 // The hydrogen atom file hatoms.out.
 #include "classic/files/hydrogen_file.hpp"
 
-#include <cstdio>  // for std::rename, std::remove
 #include <fstream>
 
 #include "classic/files/run_files.hpp"
 #include "classic/model/fortran_format.hpp"
+#include "classic/model/output_file.hpp"
 
 namespace kaprino {
 
@@ -15,22 +15,11 @@ std::string shelx_atom_line(const std::string& label, int HSFAC, const Vec3& xf,
 }
 
 void write_hydrogen_file(const std::string& folder, const std::vector<std::string>& lines) {
-  const std::string path = in_folder(folder, "hatoms.out");
-  const std::string partial = path + ".partial";
-  {
-    std::ofstream out(partial, std::ios::out | std::ios::trunc);
-    if (!out) throw OutputError{"hatoms.out", "cannot be created"};
-    for (const auto& line : lines) out << line << '\n';
-    out.close();
-    if (!out) {
-      std::remove(partial.c_str());
-      throw OutputError{"hatoms.out", "cannot be written"};
-    }
-  }
-  if (std::rename(partial.c_str(), path.c_str()) != 0) {
-    std::remove(partial.c_str());
-    throw OutputError{"hatoms.out", "cannot be replaced"};
-  }
+  std::string text;
+  for (const auto& line : lines) text += line + '\n';
+  std::string why;
+  if (!write_whole_file(in_folder(folder, "hatoms.out"), text, why))
+    throw OutputError{"hatoms.out", "cannot be written: " + why};
 }
 
 }  // namespace kaprino

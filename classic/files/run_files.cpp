@@ -1,9 +1,6 @@
 // The files of a run.
 #include "classic/files/run_files.hpp"
 
-#include <cerrno>
-#include <cstring>  // for strerror
-
 #include "classic/files/charges_file.hpp"  // for kMostChargeRecords
 #include "classic/model/text.hpp"
 
@@ -27,9 +24,8 @@ void open_input_files(RunFiles& files, const std::string& folder) {
 }
 
 bool open_listing(Model& m, RunFiles& files, const std::string& folder, std::string& why) {
-  errno = 0;
   if (!m.LSTFILE.open(in_folder(folder, "KAPRINO.lst"))) {
-    why = errno != 0 ? std::strerror(errno) : "it cannot be opened for writing";
+    why = m.LSTFILE.error();
     return false;
   }
   start_listing(m.LSTFILE, files.CHGFILE);

@@ -3,20 +3,14 @@
 
 namespace kaprino {
 
-bool Listing::open(const std::string& path) {
-  file_.close();
-  file_.open(path, std::ios::out | std::ios::trunc);
-  return file_.is_open();
-}
+bool Listing::open(const std::string& path) { return file_.open(path); }
 
-void Listing::close() {
-  if (file_.is_open()) file_.close();
-}
+bool Listing::close() { return file_.commit(); }
 
 void Listing::line(std::string_view text) {
   if (file_.is_open()) {
-    file_.write(text.data(), static_cast<std::streamsize>(text.size()));
-    file_.put('\n');
+    file_.write(text);
+    file_.write("\n");
   } else {
     memory_.append(text);
     memory_.push_back('\n');

@@ -3,9 +3,10 @@
 // what the tests read.
 #pragma once
 
-#include <fstream>
 #include <string>
 #include <string_view>
+
+#include "classic/model/output_file.hpp"
 
 namespace kaprino {
 
@@ -14,11 +15,16 @@ class Listing {
   Listing() = default;
   Listing(const Listing&) = delete;
   Listing& operator=(const Listing&) = delete;
+  ~Listing() { close(); }
 
-  // Opens (creating or replacing) the file; false when it cannot be opened.
+  // Starts the file, which replaces `path` in one piece when it is closed;
+  // false (with error()) when it cannot be created.
   bool open(const std::string& path);
-  void close();
+  // Puts the file in place; false (with error()) when a write, the close or
+  // the rename failed: then the file is not there at all.
+  bool close();
   bool is_open() const { return file_.is_open(); }
+  const std::string& error() const { return file_.error(); }
 
   // One record. An empty text writes an empty line.
   void line(std::string_view text);
@@ -28,7 +34,7 @@ class Listing {
   void clear_memory() { memory_.clear(); }
 
  private:
-  std::ofstream file_;
+  OutputFile file_;
   std::string memory_;
 };
 

@@ -177,7 +177,7 @@ TEST(BadInput, ClassicRun) {
        "no-such-folder/KAPRINO.lst: the listing file cannot be created: No such file or directory\n", ""},
       {"unwritable output folder", {}, both, 2, "KAPRINO.lst: the listing file cannot be created: Is a directory\n", "",
        [](const fs::path& dir) { fs::create_directory(dir / "KAPRINO.lst"); }},
-      {"unwritable output folder", {}, both, 2, "hatoms.out: the hydrogen atom file cannot be replaced\n", "",
+      {"unwritable output folder", {}, both, 2, "hatoms.out: the hydrogen atom file cannot be written: Is a directory\n", "",
        [](const fs::path& dir) { fs::create_directory(dir / "hatoms.out"); }},
       // No group: the run lists the hydrogen bonds of the structure as it is.
       {"no groups", {}, files(lumox, with(charges, "1 1.00 0.983 0 2\nO1       0.2967\n", "0 1.00 0.983 0 2\n")), 0,
@@ -204,6 +204,9 @@ TEST(BadInput, PrepAndPlace) {
        "t.cif, line 10: _cell_length_a \"abc\" is not a number\n", ""},
       {"huge counts", {"prep", "t.cif"}, {{"t.cif", many_operators}}, 2, "t.cif, line 21: more than 2000 symmetry operators\n",
        ""},
+      // Refused by its size before a byte is read (a sparse file of 270 MB).
+      {"huge counts", {"prep", "big.cif"}, {{"big.cif", ""}}, 2, "big.cif: larger than 256 MB: not a structure file\n", "",
+       [](const fs::path& dir) { fs::resize_file(dir / "big.cif", 270u << 20); }},
       {"invalid cell", {"prep", "t.cif"}, {{"t.cif", with(trona, "106.480", "190")}}, 2,
        "t.cif, line 14: _cell_angle_beta \"190\" is not a cell parameter\n", ""},
       {"unknown element", {"prep", "t.cif"}, {{"t.cif", with(trona, "Na1    Na ", "Q1     Xx ")}}, 2,

@@ -319,7 +319,10 @@ TEST_F(MergedCif, ErrorsNameTheFileAndLeaveNothing) {
       EXPECT_NE(e.describe().find(says), std::string::npos) << e.describe();
     }
     EXPECT_FALSE(fs::exists(output));
-    EXPECT_FALSE(fs::exists(output + ".partial"));
+    // Nor a temporary beside it.
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(fs::path(output).parent_path(), ec))
+      EXPECT_EQ(e.path().string().rfind(output + ".tmp-", 0), std::string::npos) << e.path();
   };
   fails(fixture("paracetamol.cif"), "nosuch", result, out("a.cif"), fixture("paracetamol.cif"), "nosuch");
   fails(out("missing.cif"), "", result, out("b.cif"), out("missing.cif"), "cannot be opened");
@@ -329,7 +332,7 @@ TEST_F(MergedCif, ErrorsNameTheFileAndLeaveNothing) {
   StructureResult stray = result;
   stray.hydrogens[0].oxygen = "O(9)";
   fails(fixture("paracetamol.cif"), "", stray, out("d.cif"), fixture("paracetamol.cif"), "O(9)");
-  fails(fixture("paracetamol.cif"), "", result, out("nodir/e.cif"), out("nodir/e.cif"), "cannot be created");
+  fails(fixture("paracetamol.cif"), "", result, out("nodir/e.cif"), out("nodir/e.cif"), "cannot be written: No such file or directory");
 }
 
 // Site symmetry orders and multiplicities in P 21/n and C 2/c.

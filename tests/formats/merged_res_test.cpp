@@ -47,13 +47,14 @@ std::size_t index_of(const std::vector<std::string>& lines, const std::string& s
   return lines.size();
 }
 
-// `original` is a subsequence of `merged` (but for the UNIT line, given
-// apart), and no line is longer than 80 columns.
+// `original` is a subsequence of `merged` (but for the UNIT line, and the
+// SFAC line that gains H when `sfac` is given), and no line is longer than
+// 80 columns.
 void expect_original_kept(const std::vector<std::string>& original, const std::vector<std::string>& merged,
-                          const std::string& unit) {
+                          const std::string& unit, const std::string& sfac = "") {
   std::size_t at = 0;
   for (const std::string& line : original) {
-    const std::string want = line.rfind("UNIT", 0) == 0 ? unit : line;
+    const std::string want = line.rfind("UNIT", 0) == 0 ? unit : !sfac.empty() && line.rfind("SFAC", 0) == 0 ? sfac : line;
     while (at < merged.size() && merged[at] != want) ++at;
     ASSERT_LT(at, merged.size()) << "missing or out of order: " << want;
     ++at;
@@ -156,8 +157,8 @@ TEST_F(MergedRes, WatersRestrainedAndHydrogenAddedToSfac) {
   write_merged_res(fixture("licroxalate.res"), crystal, result, out("l-h.res"));
 
   const std::vector<std::string> in = lines_of(fixture("licroxalate.res")), merged = lines_of(out("l-h.res"));
-  expect_original_kept(in, merged, "UNIT 12 2 36 6 6");  // 3 H x 2 operations
-  EXPECT_EQ(merged[index_of(merged, "SFAC") + 1], "SFAC H");
+  // H on the SFAC line, counted at the end of UNIT: 3 H x 2 operations.
+  expect_original_kept(in, merged, "UNIT 12 2 36 6 6", "SFAC C Cr O Li H");
   const std::size_t fvar = index_of(merged, "FVAR");
   EXPECT_EQ(merged[fvar + 1], "DFIX 0.84 0.02 Ow1 Hw1A Ow1 Hw1B");
   EXPECT_EQ(merged[fvar + 2], "DANG 1.36 0.04 Hw1A Hw1B");
@@ -167,7 +168,7 @@ TEST_F(MergedRes, WatersRestrainedAndHydrogenAddedToSfac) {
   EXPECT_EQ(words_of(merged[ow1 + 1])[1], "5");  // the new SFAC entry
   EXPECT_EQ(words_of(merged[ow1 + 2])[0], "Hw1B");
   EXPECT_EQ(words_of(merged[ow1 + 3])[0], "Ow2");
-  EXPECT_EQ(merged.size(), in.size() + 1 + 3 + 3);
+  EXPECT_EQ(merged.size(), in.size() + 3 + 3);
 
   const Crystal back = read_shelx(out("l-h.res"));
   EXPECT_EQ(back.atoms.size(), crystal.atoms.size() + 3);
@@ -196,7 +197,7 @@ TEST_F(MergedRes, LayoutOfRefinedFileKept) {
 
   const std::vector<std::string> in = lines_of(fixture("licroxalate-layout.res"));
   const std::vector<std::string> merged = lines_of(out("ll-h.res"));
-  expect_original_kept(in, merged, "UNIT 12 2 36 6 6\r");  // 4 + 4 x 0.6, rounded
+  expect_original_kept(in, merged, "UNIT 12 2 36 6 6\r", "SFAC C Cr O Li H\r");  // 4 + 4 x 0.6, rounded
   for (const std::string& l : merged) EXPECT_EQ(l.back(), '\r') << l;
   const std::size_t fvar = index_of(merged, "FVAR");
   EXPECT_EQ(merged[fvar + 1], "DFIX 0.84 0.02 Ow1_1 Hw1A_1 Ow1_1 Hw1B_1\r");
@@ -295,13 +296,16 @@ TEST_F(MergedRes, ErrorsNameTheFileAndLeaveNothing) {
       EXPECT_NE(e.describe().find(says), std::string::npos) << e.describe();
     }
     EXPECT_FALSE(fs::exists(output));
-    EXPECT_FALSE(fs::exists(output + ".partial"));
+    // Nor a temporary beside it.
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(fs::path(output).parent_path(), ec))
+      EXPECT_EQ(e.path().string().rfind(output + ".tmp-", 0), std::string::npos) << e.path();
   };
   StructureResult stray = result;
   stray.hydrogens[0].oxygen = "O9";
   fails(fixture("paracetamol.res"), stray, out("a.res"), fixture("paracetamol.res"), "O9");
   fails(out("missing.res"), result, out("b.res"), out("missing.res"), "cannot be opened");
-  fails(fixture("paracetamol.res"), result, out("nodir/c.res"), out("nodir/c.res"), "cannot be created");
+  fails(fixture("paracetamol.res"), result, out("nodir/c.res"), out("nodir/c.res"), "cannot be written: No such file or directory");
   const std::string no_sfac = out("nosfac.res");
   std::ofstream(no_sfac) << "TITL x\nCELL 1 10 10 10 90 90 90\nO1 1 0 0 0 11 0.02\nEND\n";
   Crystal c = crystal;

@@ -103,7 +103,7 @@ TEST(MergedWritersRegression, WhatFollowsHklfIsNotPartOfTheModel) {
                            "O1    2    0.10000    0.20000    0.30000    11.00000    0.02000\n"
                            "HKLF 4\nSFAC C H\nEND\n");
   const std::string merged = c.merged();
-  EXPECT_NE(merged.find("SFAC C O\nSFAC H\n"), std::string::npos) << merged;
+  EXPECT_NE(merged.find("SFAC C O H\nUNIT 8 4 4\n"), std::string::npos) << merged;
   EXPECT_NE(merged.find("H1A   3 "), std::string::npos) << merged;
   EXPECT_EQ(read_shelx(c.output).atoms.size(), 3u);
 }

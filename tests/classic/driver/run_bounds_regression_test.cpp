@@ -4,11 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include <unistd.h>  // for getpid
+
 #include "classic/driver/run.hpp"
 #include "classic/model/run_stop.hpp"
+#include "tests/support/test_support.hpp"
 
 namespace kaprino {
 namespace {
@@ -124,10 +130,12 @@ TEST(RunBounds, InputsBeyondABoundAreInputErrorsNamingIt) {
   unknown.ncell = 0;
   for (int i = 0; i < 150; ++i) unknown.add("Q" + std::to_string(i + 1), (i % 10) / 10.0, (i / 10 % 10) / 10.0, 0.5);
 
-  const Structure crowded_hydrogen = grid(1.0, "H", 1, "C");
-  const Structure crowded_oxygen = grid(1.0, "O", 1, "C");
-  const Structure hydroxyls = grid(1.2, "O", 46, "C");
-  const Structure waters = grid(1.2, "O", 12, "C");
+  // Six hydrogen atoms among oxygen atoms, every image repeated by 40
+  // operators: the hydrogen-bond table would list about 9000 acceptors for each.
+  Structure hydrogen_bonds = grid(1.0, "H", 6, "O");
+  hydrogen_bonds.operators.assign(39, "X,Y,Z");
+  const Structure crowded_oxygens = grid(1.0, "O", 9, "C");  // 9 x (738 - 500) = 2142
+  const Structure waters = grid(1.2, "O", 125, "O");        // 24 x 146^2 = 511584
 
   const struct {
     const char* name;
@@ -149,18 +157,16 @@ TEST(RunBounds, InputsBeyondABoundAreInputErrorsNamingIt) {
       {"species the element table does not know", unknown.text(), unknown.charges(0, 0),
        "lumox.input: the bond search would report 22350 atom pairs with a species the element table does not know "
        "(150 atoms, the first of species \"Q\"): at most 20000"},
-      {"a crowded hydrogen atom", crowded_hydrogen.text(), crowded_hydrogen.charges(0, 0),
-       "lumox.input: atom H1 has more than 500 atoms and images within 5.5 A: the structure is too crowded for the "
-       "searches"},
-      {"a crowded group oxygen", crowded_oxygen.text(), crowded_oxygen.charges(1, 0),
-       "lumox.input: atom O1 has more than 500 atoms and images within 5.5 A: the structure is too crowded for the "
-       "searches"},
-      {"the refinement of 46 hydroxyl groups", hydroxyls.text(), hydroxyls.charges(46, 0),
-       "charges.input: the refinement turns every new hydrogen against the atoms and images within 5.5 A of its "
-       "oxygen, and these are too many: 20056 up to O46, at most 20000"},
-      {"the pairs of 12 water molecules", waters.text(), waters.charges(12, 1),
-       "charges.input: the water start weighs every pair of the atoms and images within 3.8 A of each water oxygen, "
-       "and these are too many: the squares of their numbers add up to 255792 up to O12, at most 250000"},
+      {"the hydrogen-bond table", hydrogen_bonds.text(), hydrogen_bonds.charges(0, 0),
+       "lumox.input: the hydrogen-bond table would list more than 50000 acceptor images within 4 A of the hydrogen "
+       "atoms (up to atom H6)"},
+      {"the contact sets of 9 crowded hydroxyl groups", crowded_oxygens.text(), crowded_oxygens.charges(9, 0),
+       "charges.input: the contact set of a new hydrogen holds 500 atoms and images, and every one beyond is "
+       "reported on each turn of the refinement: the atoms and images within 5.5 A of the group oxygens exceed it "
+       "by 2142 up to O9, at most 2000"},
+      {"the pairs of 24 water molecules", waters.text(), waters.charges(24, 1),
+       "charges.input: the water start weighs every pair of the acceptor atoms and images within 3.8 A of each water "
+       "oxygen, and these are too many: the squares of their numbers add up to 511584 up to O24, at most 500000"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -195,10 +201,15 @@ TEST(RunBounds, InputsJustWithinEachBoundAreRead) {
   for (int k = 0; k < 117; ++k) all_elements.species += "C 1.0 ";
   all_elements.species += "N 1.0\n";
 
-  // The crowded grid of carbon atoms alone: no hydrogen and no group to place.
-  const Structure carbons = grid(1.0, "C", 0, "C");
-  const Structure hydroxyls = grid(1.2, "O", 45, "C");  // 45 x 436 = 19620
-  const Structure waters = grid(1.2, "O", 11, "C");     // 11 x 146^2 = 234476
+  // Crowded atoms are no error by themselves: a hydrogen among carbon atoms
+  // lists no acceptor, and a few crowded group oxygens overflow their contact
+  // sets by little.
+  const Structure carbons = grid(1.0, "H", 1, "C");
+  Structure hydrogen_bonds = grid(1.0, "H", 4, "O");  // about 4 x 9000
+  hydrogen_bonds.operators.assign(39, "X,Y,Z");
+  const Structure crowded_oxygens = grid(1.0, "O", 8, "C");  // 8 x 238 = 1904
+  const Structure hydroxyls = grid(1.2, "O", 50, "C");
+  const Structure waters = grid(1.2, "O", 125, "O");  // 23 x 146^2 = 490268
 
   const struct {
     const char* name;
@@ -208,14 +219,41 @@ TEST(RunBounds, InputsJustWithinEachBoundAreRead) {
       {"191 operator records", many_operators.text(), many_operators.charges(0, 0)},
       {"729 images of an unlisted label", unlisted.text(), unlisted.charges(0, 0)},
       {"118 species", all_elements.text(), all_elements.charges(0, 0)},
-      {"crowded atoms that are neither hydrogen nor group", carbons.text(), carbons.charges(0, 0)},
-      {"45 hydroxyl groups", hydroxyls.text(), hydroxyls.charges(45, 0)},
-      {"11 water molecules", waters.text(), waters.charges(11, 1)},
+      {"a crowded hydrogen atom without acceptors", carbons.text(), carbons.charges(0, 0)},
+      {"4 hydrogen atoms among many acceptors", hydrogen_bonds.text(), hydrogen_bonds.charges(0, 0)},
+      {"8 crowded hydroxyl groups", crowded_oxygens.text(), crowded_oxygens.charges(8, 0)},
+      {"50 hydroxyl groups", hydroxyls.text(), hydroxyls.charges(50, 0)},
+      {"23 water molecules", waters.text(), waters.charges(23, 1)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(read_error(c.lumox, c.charges), "");
   }
+}
+
+// A real structure, trona from neutron data, written as a 2x2x2 supercell
+// with the translations of its subcell among the operators (32 operators,
+// ICENTR -1, NCELL 1): every atom has each of its images eight times, over
+// 500 atoms and images lie within 5.5 A of a hydrogen, and the run still
+// ends normally in well under a second.
+TEST(RunBounds, SupercellWithItsTranslationsAsOperatorsIsPlaced) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("kaprino-bounds-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const fs::path src = testing::source_path("tests/classic/driver/data/trona-supercell");
+  fs::copy_file(src / "lumox.input", dir / "lumox.input");
+  fs::copy_file(src / "charges.input", dir / "charges.input");
+  const RunOutcome outcome = run_classic(dir.string());
+  EXPECT_EQ(outcome.status, 0) << outcome.message;
+  std::ifstream hatoms(dir / "hatoms.out");
+  std::vector<std::string> labels;
+  for (std::string line; std::getline(hatoms, line);) labels.push_back(line.substr(0, 6));
+  const std::vector<std::string> expected{"H1O4A ", "H2O4A ", "H1O4B ", "H2O4B ", "H1O4C ", "H2O4C ",
+                                          "H1O4D ", "H2O4D ", "H1O4E ", "H2O4E ", "H1O4F ", "H2O4F ",
+                                          "H1O4G ", "H2O4G ", "H1O4H ", "H2O4H "};
+  EXPECT_EQ(labels, expected);
+  fs::remove_all(dir);
 }
 
 }  // namespace
