@@ -38,6 +38,7 @@ struct OxygenFinding {
   SiteImage carrier;               // the non-metal heavy neighbour of a terminal O (atom -1: none)
   std::vector<SiteImage> metals;   // metal atoms bonded to it
   double metal_bond_valence = 0.0; // their bond-valence sum (negative: not known)
+  double bond_valence_sum = -1.0;  // received from the carrier and the metals (negative: not known)
 };
 
 struct ChemistryOptions {

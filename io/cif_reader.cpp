@@ -316,6 +316,10 @@ std::vector<CrystalAtom> read_atoms(cif::Block& block, const gemmi::UnitCell& ce
       if (DisorderParts::number_of(row[kGroup], number)) largest_part = std::max(largest_part, number);
     }
   DisorderParts parts(largest_part);
+  // The formula, for atoms whose label alone gives the element.
+  const std::string* formula_value = block.find_value("_chemical_formula_sum");
+  const std::string formula_text = formula_value && !cif::is_null(*formula_value) ? cif::as_string(*formula_value) : "";
+  const std::vector<gemmi::El> formula = formula_elements(formula_text);
   std::vector<CrystalAtom> atoms;
   int line = start;
   int misses = 0;
@@ -350,11 +354,16 @@ std::vector<CrystalAtom> read_atoms(cif::Block& block, const gemmi::UnitCell& ce
     const std::string symbol = row.has2(kSymbol) ? cif::as_string(row[kSymbol]) : "";
     atom.element = symbol.empty() ? gemmi::El::X : element_from_type_symbol(symbol);
     if (atom.element == gemmi::El::X) {
-      atom.element = element_from_label(atom.label, ambiguous);
+      bool changed = false;
+      atom.element = element_from_label(atom.label, formula, ambiguous, changed);
       if (atom.element == gemmi::El::X)
         throw FileError(path, atom.line,
                         who + ": unknown element" + (symbol.empty() ? "" : " " + kaprino::quoted(symbol)));
-      if (!symbol.empty())
+      if (changed)
+        warnings.push_back(who + ": element " + std::string(atom.element.name()) + " taken from the label" +
+                           (is_water_label(atom.label) ? ", a water's" : "") +
+                           (formula.empty() ? "" : " (by the formula " + formula_text + ")"));
+      else if (!symbol.empty())
         warnings.push_back(who + ": type symbol " + kaprino::quoted(symbol) + " names no element; " +
                            atom.element.name() + " taken from the label");
       else if (ambiguous)

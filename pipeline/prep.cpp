@@ -242,6 +242,7 @@ std::string prep_report(const PrepResult& prep) {
     if (g.carrier >= 0) out << " on " << c.atoms[static_cast<std::size_t>(g.carrier)].label;
     if (prep.run_label[static_cast<std::size_t>(g.group.oxygen)] != o.label)
       out << "  (run label " << prep.run_label[static_cast<std::size_t>(g.group.oxygen)] << ")";
+    if (!g.group.evidence.empty()) out << "\n      " << g.group.evidence;
     out << "\n";
   }
   for (const std::string& p : prep.possible) out << "  possible group, left out: " << p << "\n";
