@@ -14,6 +14,7 @@ namespace {
 constexpr double kSameSiteReach = 3.0;   // A between atoms of one part in one disordered site
 constexpr double kOtherPartReach = 1.8;  // A between atoms of two parts standing in each other's place
 constexpr double kSharedSite = 0.5;      // A between atoms sharing one site
+constexpr double kSameSpot = 0.02;       // A between two copies of one atom site
 
 // Shortest distance between atom a and any image of atom b.
 double shortest_distance(const SymmetryTable& symmetry, int a, int b) {
@@ -49,13 +50,27 @@ SiteSelection select_major_sites(const Crystal& crystal, const SymmetryTable& sy
   std::vector<double> occupancy(n);
   for (int i = 0; i < n; ++i) occupancy[i] = crystal.atoms[i].occupancy * symmetry.site_order(i);
 
+  // An unmarked atom written twice (the same element on the same spot as an
+  // earlier unmarked atom): one site.
+  for (int i = 0; i < n; ++i) {
+    if (crystal.atoms[i].part != 0) continue;
+    for (int j = 0; j < i; ++j)
+      if (sel.kept[j] && crystal.atoms[j].part == 0 && crystal.atoms[j].element == crystal.atoms[i].element &&
+          shortest_distance(symmetry, i, j) < kSameSpot) {
+        sel.kept[i] = false;
+        sel.warnings.push_back("left out " + crystal.atoms[i].label + ": the site of " + crystal.atoms[j].label +
+                               " written twice");
+        break;
+      }
+  }
+
   // Unmarked atoms below half occupancy, unless they share their site with
   // other such atoms (a mineral's site held by several elements): the one
   // with the most occupancy stands for the site when together they fill at
   // least half of it.
   std::vector<int> partial;
   for (int i = 0; i < n; ++i)
-    if (crystal.atoms[i].part == 0 && occupancy[i] < 0.5 - 1e-6) partial.push_back(i);
+    if (sel.kept[i] && crystal.atoms[i].part == 0 && occupancy[i] < 0.5 - 1e-6) partial.push_back(i);
   for (int i : partial) {
     double together = occupancy[i];
     bool strongest = true;
