@@ -80,7 +80,7 @@ TEST(ReportedStructures, WaterLabelsWithoutTypeSymbolsAreOxygen) {
 // Groups decided by the bond-valence sums and the charge balance, with the
 // O-H hydrogen atoms of the published files taken out (4000911 as published:
 // its waters lack theirs): hydroxides on three and four metals are placed,
-// a sum between water and hydroxide is settled by the balance, a carboxylic
+// a sum between water and hydroxide is decided by the balance, a carboxylic
 // acid whose hydrogen was disordered over both oxygen atoms takes one on the
 // longer C-O, and a phosphate the cations balance gets none.
 TEST(ReportedStructures, GroupsTheBondValenceSumsAndTheBalanceDecide) {
