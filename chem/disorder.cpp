@@ -50,13 +50,13 @@ SiteSelection select_major_sites(const Crystal& crystal, const SymmetryTable& sy
   std::vector<double> occupancy(n);
   for (int i = 0; i < n; ++i) occupancy[i] = crystal.atoms[i].occupancy * symmetry.site_order(i);
 
-  // An unmarked atom written twice (the same element on the same spot as an
-  // earlier unmarked atom): one site.
+  // An unmarked atom site written twice under two labels (the same element
+  // on the same spot as an earlier unmarked atom): one site.
   for (int i = 0; i < n; ++i) {
     if (crystal.atoms[i].part != 0) continue;
     for (int j = 0; j < i; ++j)
       if (sel.kept[j] && crystal.atoms[j].part == 0 && crystal.atoms[j].element == crystal.atoms[i].element &&
-          shortest_distance(symmetry, i, j) < kSameSpot) {
+          crystal.atoms[j].label != crystal.atoms[i].label && shortest_distance(symmetry, i, j) < kSameSpot) {
         sel.kept[i] = false;
         sel.warnings.push_back("left out " + crystal.atoms[i].label + ": the site of " + crystal.atoms[j].label +
                                " written twice");

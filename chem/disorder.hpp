@@ -27,8 +27,8 @@ struct SiteSelection {
 // site symmetry (a SHELX occupancy on a special position is divided by it),
 // is at least 0.5; of unmarked atoms sharing one site (within 0.5 A) below
 // that, the one with the most occupancy is kept when together they reach it.
-// An unmarked atom on the very spot of an earlier one of its element is the
-// same site written twice, and left out.
+// An unmarked atom on the very spot of an earlier one of its element, under
+// another label, is the same site written twice, and left out.
 SiteSelection select_major_sites(const Crystal& crystal, const SymmetryTable& symmetry);
 
 }  // namespace kaprino
