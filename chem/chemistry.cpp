@@ -3,11 +3,12 @@
 
 #include <algorithm>  // for sort, stable_sort
 #include <bitset>
-#include <cmath>      // for fabs
+#include <cmath>      // for fabs, floor
 #include <cstdio>     // for snprintf
 #include <set>
 
 #include "chem/bond_orders.hpp"
+#include "chem/bond_valence.hpp"
 #include "chem/implicit_hydrogens.hpp"
 #include "chem/metal_charges.hpp"
 
@@ -24,16 +25,19 @@ std::string fixed(double x, int decimals) {
   return buf;
 }
 
-// Oxygen held by metals only: the bond-valence sum tells a water from a
-// hydroxide or an oxide.
-enum class MetalOxygen { water, water_unsure, hydroxide, oxide };
+// Oxygen held by metals only: the bond-valence sum it receives tells a
+// water (about 0.4) from a hydroxide (about 1.1) and an oxide (about 1.8);
+// between them the charge balance decides.
+enum class MetalOxygen { water, water_or_hydroxide, hydroxide, hydroxide_or_oxide, oxide };
 
 MetalOxygen classify_metal_oxygen(double bvs, int metals) {
   if (metals == 0) return MetalOxygen::water;
-  if (bvs < 0.0) return metals <= 2 ? MetalOxygen::water : MetalOxygen::water_unsure;
-  if (bvs < 0.7) return MetalOxygen::water;
-  if (bvs < 0.95) return MetalOxygen::water_unsure;
-  if (bvs < 1.5) return MetalOxygen::hydroxide;
+  if (bvs < 0.0) return metals <= 2 ? MetalOxygen::water : MetalOxygen::water_or_hydroxide;
+  // On one metal a water and a terminal hydroxide receive much the same.
+  if (bvs < 0.7 || (metals == 1 && bvs < 0.95)) return MetalOxygen::water;
+  if (bvs < 0.95) return MetalOxygen::water_or_hydroxide;
+  if (bvs < 1.45) return MetalOxygen::hydroxide;
+  if (bvs < 1.7) return MetalOxygen::hydroxide_or_oxide;
   return MetalOxygen::oxide;
 }
 
@@ -60,6 +64,14 @@ struct ProtonSite {
 
 std::string bond_text(El x, double length) {
   return std::string(gemmi::element_name(x)) + "-O " + fixed(length, 3) + " A";
+}
+
+// The bond-valence sum an oxygen receives from its carrier and its metals;
+// negative when a parameter is missing.
+double oxygen_bvs(El carrier, double length, double metal_bvs) {
+  const double s = oxygen_bond_valence(carrier, length);
+  if (s < 0.0 || metal_bvs < 0.0) return -1.0;
+  return s + metal_bvs;
 }
 
 Evidence weigh(const ChemGraph& g, int o, int x, double length, double metal_bvs, int metals) {
@@ -141,9 +153,16 @@ Evidence weigh(const ChemGraph& g, int o, int x, double length, double metal_bvs
       e.verdict = length >= 1.63 ? 1 : 0;
       e.reason = here + (e.verdict ? ": silanol" : ": silanol or silicate O-");
       break;
+    case El::I: {
+      // I=O of iodate and periodate about 1.80 A, I-OH about 1.93 A.
+      const double s = oxygen_bond_valence(el, length);
+      e.basicity = 1.0;
+      e.verdict = s <= 1.35 ? 1 : s >= 1.6 ? -1 : 0;
+      e.reason = here + (e.verdict > 0 ? ": I-OH" : e.verdict < 0 ? ": iodate or periodate oxygen" : ": I-OH or I-O-");
+      break;
+    }
     case El::Cl:
     case El::Br:
-    case El::I:
       e.basicity = -5.0;
       e.verdict = -1;
       e.reason = here + ": oxygen of a halogen oxo-anion";
@@ -151,6 +170,25 @@ Evidence weigh(const ChemGraph& g, int o, int x, double length, double metal_bvs
     default:
       e.basicity = 5.0;
       e.reason = here;
+  }
+  if (el != El::C && el != El::N && metals == 0) {
+    const double bvs = oxygen_bvs(el, length, 0.0);
+    if (bvs >= 0.0) e.reason += " (bond-valence sum " + fixed(bvs, 2) + ")";
+  }
+  if (el != El::C && metals > 0) {
+    // An oxo-anion's oxygen on metals: the bond-valence sum it receives
+    // from its carrier and the metals says whether a hydrogen has room.
+    const double bvs = oxygen_bvs(el, length, metal_bvs);
+    if (bvs >= 0.0) {
+      e.reason += ", on metal" + std::string(metals > 1 ? "s" : "") + " (bond-valence sum " + fixed(bvs, 2) + ")";
+      if (bvs >= 1.7) {
+        e.verdict = -1;
+        e.reason += ": no room for a hydrogen";
+      } else if (e.verdict > 0 && bvs >= 1.45) {
+        e.verdict = 0;
+      }
+      return e;
+    }
   }
   // Bound to metals as strongly as a hydroxyl rarely is: an alkoxide or a
   // phenolate may bridge them.
@@ -160,6 +198,41 @@ Evidence weigh(const ChemGraph& g, int o, int x, double length, double metal_bvs
                 (metal_bvs >= 0.0 ? " (bond-valence sum " + fixed(metal_bvs, 2) + ")" : "");
   }
   return e;
+}
+
+// Per atom: for an oxygen atom with a hydrogen site of the file within
+// bonding reach (any occupancy, any disorder part, kept or not, symmetry
+// images included), that site as text; empty otherwise.
+std::vector<std::string> hydrogen_sites_on_oxygen(const Crystal& c, const SymmetryTable& symmetry,
+                                                  const std::vector<bool>& used, const BondRules& rules) {
+  const int n = static_cast<int>(c.atoms.size());
+  std::vector<std::string> out(n);
+  const double reach = gemmi::covalent_radius(El::O) + gemmi::covalent_radius(El::H) + rules.hydrogen_tolerance;
+  std::vector<int> hydrogens;
+  for (int i = 0; i < n; ++i)
+    if (gemmi::is_hydrogen(c.atoms[i].element.elem)) hydrogens.push_back(i);
+  for (int o = 0; o < n; ++o) {
+    if (!used[o] || c.atoms[o].element.elem != El::O) continue;
+    const gemmi::Fractional& fo = c.atoms[o].frac;
+    double best = reach;
+    int nearest = -1;
+    for (int h : hydrogens)
+      for (int k = 0; k < symmetry.size(); ++k) {
+        const gemmi::Fractional fh = symmetry.apply(SiteImage{h, k, {}}, c.atoms[h].frac);
+        gemmi::Fractional d(fh.x - fo.x, fh.y - fo.y, fh.z - fo.z);
+        d = gemmi::Fractional(d.x - std::floor(d.x + 0.5), d.y - std::floor(d.y + 0.5), d.z - std::floor(d.z + 0.5));
+        const double r = c.cell.orthogonalize_difference(d).length();
+        if (r <= best) {
+          best = r;
+          nearest = h;
+        }
+      }
+    if (nearest >= 0)
+      out[o] = c.atoms[nearest].label + " at " + fixed(best, 2) + " A (occupancy " +
+               fixed(c.atoms[nearest].occupancy, 2) +
+               (c.atoms[nearest].part != 0 ? ", part " + std::to_string(c.atoms[nearest].part) : "") + ")";
+  }
+  return out;
 }
 
 // The molecule's copies in the unit cell.
@@ -281,11 +354,17 @@ Chemistry analyse_chemistry(const Crystal& crystal, const SymmetryTable& symmetr
     }
   }
 
+  // Hydrogen sites of the file on each oxygen, whatever their occupancy or
+  // disorder part and whether or not they were kept: an oxygen with one is
+  // no group, and counts with its hydrogen in the charge balance.
+  const std::vector<std::string> site_h = hydrogen_sites_on_oxygen(crystal, symmetry, con.used, options.bonds);
+
   // Oxygen atoms held by metals only (or by nothing): a water, a hydroxide
   // or an oxide by their bond-valence sum; with one hydrogen present, a
   // water lacking the other or a hydroxide.
   std::vector<OxygenFinding> finding(n);
   std::vector<bool> decided(n, false);
+  std::vector<ProtonSite> on_metals;  // oxygen on metals only that the balance may protonate
   chem.graphs.reserve(chem.molecules.molecules.size());
   std::string lacking;  // C and N atoms without all their hydrogen atoms
   for (const Molecule& mol : chem.molecules.molecules) {
@@ -303,38 +382,55 @@ Chemistry analyse_chemistry(const Crystal& crystal, const SymmetryTable& symmetr
       OxygenFinding& f = finding[atom];
       f.metals = metals_of[atom];
       f.metal_bond_valence = metal_bvs[atom];
+      f.bond_valence_sum = metal_bvs[atom];
       const std::string bvs = metal_bvs[atom] >= 0.0 ? fixed(metal_bvs[atom], 2) : "unknown";
       const int nm = static_cast<int>(f.metals.size());
       const std::string where = nm == 0 ? "no bonded atom" : "bound to " + std::to_string(nm) + " metal atom" +
                                                               (nm > 1 ? "s" : "") + ", bond-valence sum " + bvs;
       const MetalOxygen kind = classify_metal_oxygen(metal_bvs[atom], nm);
       g.atoms[k].fixed = true;
-      if (hydrogens == 0) {
+      const bool waterlike = kind == MetalOxygen::water || kind == MetalOxygen::water_or_hydroxide;
+      if (hydrogens == 0 && !site_h[atom].empty()) {
+        f.role = OxygenRole::has_hydrogen;
+        f.reason = where + ", hydrogen site " + site_h[atom] + ": " + (waterlike ? "water" : "hydroxide");
+        g.atoms[k].charge = waterlike ? 0 : -1;
+      } else if (hydrogens == 0) {
         switch (kind) {
           case MetalOxygen::water:
-          case MetalOxygen::water_unsure:
             f.role = OxygenRole::water;
-            f.sure = kind == MetalOxygen::water;
-            f.reason = where + ": water" + (f.sure ? "" : " or hydroxide");
+            f.reason = where + ": water";
             g.atoms[k].charge = 0;
             g.atoms[k].missing_h = 2;
             chem.missing_hydrogens[atom] = 2;
             break;
+          case MetalOxygen::water_or_hydroxide:
           case MetalOxygen::hydroxide:
             f.role = OxygenRole::hydroxide;
-            f.sure = false;
-            f.reason = where + ": hydroxide (its hydrogen has no non-metal carrier to be placed from)";
+            f.reason = where + (kind == MetalOxygen::hydroxide ? ": hydroxide" : ": water or hydroxide");
             g.atoms[k].charge = -1;
             g.atoms[k].missing_h = 1;
             chem.missing_hydrogens[atom] = 1;
             break;
+          case MetalOxygen::hydroxide_or_oxide:
           case MetalOxygen::oxide:
             f.role = OxygenRole::oxide;
-            f.reason = where + ": oxide";
+            f.reason = where + (kind == MetalOxygen::oxide ? ": oxide" : ": hydroxide or oxide");
             g.atoms[k].charge = -2;
             break;
         }
-      } else if (kind == MetalOxygen::water || kind == MetalOxygen::water_unsure) {
+        // Where the sum leaves it open, the charge balance may add a proton.
+        if (kind == MetalOxygen::water_or_hydroxide || kind == MetalOxygen::hydroxide_or_oxide) {
+          ProtonSite t;
+          t.atom = atom;
+          t.molecule = static_cast<int>(chem.graphs.size());
+          t.anion_images.push_back(static_cast<int>(k));
+          t.images = 1;
+          t.length = 3.0 - std::max(0.0, metal_bvs[atom]);  // the weaker the bonds, the more basic
+          t.evidence.basicity = 15.0;
+          t.evidence.reason = f.reason;
+          on_metals.push_back(t);
+        }
+      } else if (waterlike) {
         f.role = OxygenRole::water;
         f.sure = false;
         f.reason = where + " and one hydrogen: a water lacking its second hydrogen";
@@ -383,6 +479,16 @@ Chemistry analyse_chemistry(const Crystal& crystal, const SymmetryTable& symmetr
       f.reason = std::to_string(hydrogens) + " bonded hydrogen atom" + (hydrogens > 1 ? "s" : "");
       continue;
     }
+    if (!site_h[atom].empty()) {
+      // Its hydrogen is in the file, on a site not taken into the chemistry
+      // (a minor part, a low occupancy): an O- counts as OH.
+      f.role = OxygenRole::has_hydrogen;
+      f.reason = "hydrogen site " + site_h[atom];
+      ChemGraph& gm = chem.graphs[mol];
+      for (int im : images)
+        if (gm.atoms[im].charge == -1) gm.atoms[im].charge = 0;
+      continue;
+    }
     if (heavy >= 2) {
       f.role = OxygenRole::bridging;
       f.reason = "bonded to " + std::to_string(heavy) + " non-metal atoms";
@@ -392,6 +498,7 @@ Chemistry analyse_chemistry(const Crystal& crystal, const SymmetryTable& symmetr
     const ChemLink& link = g.links[o].front();
     const int x = link.atom;
     const double length = g.bonds[link.bond].length;
+    f.bond_valence_sum = oxygen_bvs(g.atoms[x].el, length, metal_bvs[atom]);
     ProtonSite t;
     t.atom = atom;
     t.molecule = mol;
@@ -455,21 +562,30 @@ Chemistry analyse_chemistry(const Crystal& crystal, const SymmetryTable& symmetr
   }
 
   // Oxygen atoms whose bond lengths say they lost their hydrogen.
-  std::vector<const ProtonSite*> open;
+  std::vector<const ProtonSite*> open, reserve, oxo_acid;
   for (const ProtonSite& t : terminal) {
     if (t.evidence.verdict > 0) {
       protonate(chem, t);
       finding[t.atom].role = OxygenRole::hydroxyl;
+      const SiteImage& carrier = finding[t.atom].carrier;
+      if (carrier.atom >= 0 && crystal.atoms[carrier.atom].element.elem != El::C &&
+          crystal.atoms[carrier.atom].element.elem != El::N)
+        oxo_acid.push_back(&t);
     } else if (t.evidence.verdict == 0) {
       open.push_back(&t);
+    } else if (t.evidence.basicity > 0.0) {
+      reserve.push_back(&t);  // the lengths say anion; taken only when nothing else balances
     }
   }
   for (const ProtonSite& t : nitrogen) open.push_back(&t);
-  std::sort(open.begin(), open.end(), [](const ProtonSite* a, const ProtonSite* b) {
+  for (const ProtonSite& t : on_metals) open.push_back(&t);
+  auto most_basic_first = [](const ProtonSite* a, const ProtonSite* b) {
     if (a->evidence.basicity != b->evidence.basicity) return a->evidence.basicity > b->evidence.basicity;
     if (a->length != b->length) return a->length > b->length;
     return a->atom < b->atom;
-  });
+  };
+  std::sort(open.begin(), open.end(), most_basic_first);
+  std::sort(reserve.begin(), reserve.end(), most_basic_first);
 
   // The charge balance: the open oxygen atoms, most basic first, take the
   // protons the cell lacks; failing that, metals with another usual state
@@ -522,7 +638,55 @@ Chemistry analyse_chemistry(const Crystal& crystal, const SymmetryTable& symmetr
     }
     if (!balanced) protons_for(-base, chosen);
   }
+  if (!balanced && !reserve.empty()) {
+    // Nothing open balances the cell: the oxygen atoms whose lengths say
+    // anion (a carboxylic acid whose hydrogen is shared or disordered, an
+    // acid phosphate with even bonds) are weighed too, most basic first.
+    const std::size_t first_reserve = open.size();
+    open.insert(open.end(), reserve.begin(), reserve.end());
+    balanced = protons_for(-base, chosen);
+    if (!balanced) {
+      open.resize(first_reserve);
+      protons_for(-base, chosen);
+    }
+  }
+  if (!balanced && base > kBalanced && !oxo_acid.empty()) {
+    // Too many protons: an oxo-acid's oxygen lengthened by a strong hydrogen
+    // bond it accepts looks like an OH. Those with the weakest case (the
+    // largest bond-valence sum) give theirs back while that balances.
+    std::sort(oxo_acid.begin(), oxo_acid.end(), [&](const ProtonSite* a, const ProtonSite* b) {
+      const double va = finding[a->atom].bond_valence_sum, vb = finding[b->atom].bond_valence_sum;
+      return va != vb ? va > vb : a->atom < b->atom;
+    });
+    double excess = base;
+    std::vector<const ProtonSite*> back;
+    for (const ProtonSite* t : oxo_acid) {
+      if (excess < kBalanced) break;
+      const double c = cell_change(chem, *t);
+      if (c <= excess + kBalanced) {
+        back.push_back(t);
+        excess -= c;
+      }
+    }
+    if (std::fabs(excess) < kBalanced) {
+      balanced = true;
+      for (const ProtonSite* t : back) {
+        ChemGraph& g = chem.graphs[t->molecule];
+        for (int o : t->anion_images) {
+          g.atoms[o].charge -= 1;
+          g.atoms[o].missing_h -= 1;
+        }
+        chem.missing_hydrogens[t->atom] -= 1;
+        OxygenFinding& f = finding[t->atom];
+        f.role = OxygenRole::anion;
+        f.sure = false;
+        f.reason += "; but the charges balance only without its hydrogen";
+      }
+    }
+  }
   std::set<const ProtonSite*> given(chosen.begin(), chosen.end());
+  std::set<const ProtonSite*> held_by_metals;
+  for (const ProtonSite& t : on_metals) held_by_metals.insert(&t);
   std::string nitrogen_protons;
   for (const ProtonSite* t : chosen) {
     protonate(chem, *t);
@@ -530,14 +694,23 @@ Chemistry analyse_chemistry(const Crystal& crystal, const SymmetryTable& symmetr
       nitrogen_protons += " " + label(t->atom);
       continue;
     }
-    finding[t->atom].role = OxygenRole::hydroxyl;
-    finding[t->atom].reason += "; the charge balance gives it a hydrogen";
+    OxygenFinding& f = finding[t->atom];
+    if (held_by_metals.count(t)) {
+      f.role = chem.missing_hydrogens[t->atom] >= 2 ? OxygenRole::water : OxygenRole::hydroxide;
+      f.reason += std::string("; the charge balance makes it ") + role_name(f.role);
+      continue;
+    }
+    f.role = OxygenRole::hydroxyl;
+    f.reason += t->evidence.verdict < 0 ? "; no other oxygen balances the charges: it takes a hydrogen"
+                                        : "; the charge balance gives it a hydrogen";
   }
   if (!nitrogen_protons.empty())
     chem.notes.push_back("charge balance: a hydrogen missing from the structure added on" + nitrogen_protons);
   for (const ProtonSite* t : open)
     if (!given.count(t) && crystal.atoms[t->atom].element.elem == El::O)
-      finding[t->atom].reason += "; the charge balance leaves it without hydrogen";
+      finding[t->atom].reason += held_by_metals.count(t) ? std::string("; the charge balance leaves it ") +
+                                                               role_name(finding[t->atom].role)
+                                                         : "; the charge balance leaves it without hydrogen";
   // Where equally basic oxygen atoms of the same length were split by the
   // balance, which of them carries the proton is a guess.
   for (const ProtonSite* a : open)

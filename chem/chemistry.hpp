@@ -38,6 +38,7 @@ struct OxygenFinding {
   SiteImage carrier;               // the non-metal heavy neighbour of a terminal O (atom -1: none)
   std::vector<SiteImage> metals;   // metal atoms bonded to it
   double metal_bond_valence = 0.0; // their bond-valence sum (negative: not known)
+  double bond_valence_sum = -1.0;  // received from the carrier and the metals (negative: not known)
 };
 
 struct ChemistryOptions {
@@ -64,11 +65,17 @@ struct Chemistry {
 };
 
 // Resolves disorder, finds bonds and molecules, perceives bond orders and
-// formal charges (terminal O- first), then balances the charge of the cell:
-// oxygen atoms whose bond lengths say OH get their hydrogen; where the
-// lengths leave it open (a carboxylate bound to a metal, a phosphate) the
-// cell's charge with the metals' usual oxidation states decides, the most
-// basic oxygen first, and a metal with another usual state may change.
+// formal charges (terminal O- first), then balances the charge of the cell.
+// An oxygen atom with a hydrogen site of the file within bonding reach (any
+// occupancy or disorder part, kept or not, symmetry images included) has
+// its hydrogen. Oxygen held by metals only is a water, a hydroxide or an
+// oxide by the bond-valence sum it receives; oxygen atoms whose bond lengths
+// (and bond-valence sums) say OH get their hydrogen; where the evidence
+// leaves it open (a carboxylate bound to a metal, a phosphate, a sum between
+// water and hydroxide) the cell's charge with the metals' usual oxidation
+// states decides, the most basic oxygen first, and a metal with another
+// usual state may change. Only when nothing else balances does an oxygen
+// the lengths call an anion take a proton, or an oxo-acid's OH give its own.
 Chemistry analyse_chemistry(const Crystal& crystal, const SymmetryTable& symmetry,
                             const ChemistryOptions& options = {});
 

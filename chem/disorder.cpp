@@ -11,7 +11,10 @@ namespace kaprino {
 
 namespace {
 
-constexpr double kSameSiteReach = 3.0;  // A between atoms of one disordered site
+constexpr double kSameSiteReach = 3.0;   // A between atoms of one part in one disordered site
+constexpr double kOtherPartReach = 1.8;  // A between atoms of two parts standing in each other's place
+constexpr double kSharedSite = 0.5;      // A between atoms sharing one site
+constexpr double kSameSpot = 0.02;       // A between two copies of one atom site
 
 // Shortest distance between atom a and any image of atom b.
 double shortest_distance(const SymmetryTable& symmetry, int a, int b) {
@@ -47,25 +50,60 @@ SiteSelection select_major_sites(const Crystal& crystal, const SymmetryTable& sy
   std::vector<double> occupancy(n);
   for (int i = 0; i < n; ++i) occupancy[i] = crystal.atoms[i].occupancy * symmetry.site_order(i);
 
-  // Unmarked atoms below half occupancy.
+  // An unmarked atom site written twice under two labels (the same element
+  // on the same spot as an earlier unmarked atom): one site.
   for (int i = 0; i < n; ++i) {
-    if (crystal.atoms[i].part == 0 && occupancy[i] < 0.5 - 1e-6) {
-      sel.kept[i] = false;
-      sel.warnings.push_back("left out " + crystal.atoms[i].label + ": occupancy " +
-                             occupancy_text(occupancy[i]) + " with no disorder part");
-    }
+    if (crystal.atoms[i].part != 0) continue;
+    for (int j = 0; j < i; ++j)
+      if (sel.kept[j] && crystal.atoms[j].part == 0 && crystal.atoms[j].element == crystal.atoms[i].element &&
+          crystal.atoms[j].label != crystal.atoms[i].label && shortest_distance(symmetry, i, j) < kSameSpot) {
+        sel.kept[i] = false;
+        sel.warnings.push_back("left out " + crystal.atoms[i].label + ": the site of " + crystal.atoms[j].label +
+                               " written twice");
+        break;
+      }
   }
 
-  // Disordered sites: atoms of positive parts within reach of each other.
+  // Unmarked atoms below half occupancy, unless they share their site with
+  // other such atoms (a mineral's site held by several elements): the one
+  // with the most occupancy stands for the site when together they fill at
+  // least half of it.
+  std::vector<int> partial;
+  for (int i = 0; i < n; ++i)
+    if (sel.kept[i] && crystal.atoms[i].part == 0 && occupancy[i] < 0.5 - 1e-6) partial.push_back(i);
+  for (int i : partial) {
+    double together = occupancy[i];
+    bool strongest = true;
+    for (int j : partial) {
+      if (j == i || shortest_distance(symmetry, i, j) >= kSharedSite) continue;
+      together += occupancy[j];
+      strongest = strongest && (occupancy[j] < occupancy[i] || (occupancy[j] == occupancy[i] && j > i));
+    }
+    if (strongest && together >= 0.5 - 1e-6) continue;
+    sel.kept[i] = false;
+    sel.warnings.push_back("left out " + crystal.atoms[i].label + ": occupancy " + occupancy_text(occupancy[i]) +
+                           " with no disorder part");
+  }
+
+  // Disordered sites: atoms of one part within reach of each other, and
+  // atoms of different parts that stand in each other's place. Negative
+  // parts count as parts too: where one is alone in its site it is a site
+  // disordered about a symmetry element, completed by its own image, and kept.
   std::vector<int> disordered;
   for (int i = 0; i < n; ++i)
-    if (crystal.atoms[i].part > 0) disordered.push_back(i);
+    if (crystal.atoms[i].part != 0) disordered.push_back(i);
   std::vector<int> parent(disordered.size());
   std::iota(parent.begin(), parent.end(), 0);
   for (std::size_t x = 0; x < disordered.size(); ++x)
-    for (std::size_t y = x + 1; y < disordered.size(); ++y)
-      if (shortest_distance(symmetry, disordered[x], disordered[y]) < kSameSiteReach)
+    for (std::size_t y = x + 1; y < disordered.size(); ++y) {
+      const CrystalAtom& a = crystal.atoms[disordered[x]];
+      const CrystalAtom& b = crystal.atoms[disordered[y]];
+      double reach = kSameSiteReach;
+      if (a.part != b.part)
+        reach = gemmi::is_hydrogen(a.element.elem) || gemmi::is_hydrogen(b.element.elem) ? 0.0 : kOtherPartReach;
+      if (reach > 0.0 && shortest_distance(symmetry, disordered[x], disordered[y]) < reach)
         parent[find_root(parent, static_cast<int>(x))] = find_root(parent, static_cast<int>(y));
+    }
 
   std::map<int, std::vector<int>> sites;  // root -> atoms
   for (std::size_t x = 0; x < disordered.size(); ++x)
@@ -85,7 +123,7 @@ SiteSelection select_major_sites(const Crystal& crystal, const SymmetryTable& sy
       }
     }
     // A part alone in its site is weighed against an empty site.
-    if (parts.size() == 1 && best_mean >= 0.5 - 1e-6) continue;
+    if (parts.size() == 1 && (best_mean >= 0.5 - 1e-6 || parts.begin()->first < 0)) continue;
     for (const auto& [part, atoms] : parts) {
       if (part == best_part && parts.size() > 1) continue;
       std::string labels;

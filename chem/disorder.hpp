@@ -16,14 +16,19 @@ struct SiteSelection {
   std::vector<std::string> warnings;  // one per left-out part, naming its atoms
 };
 
-// Atoms of a disorder part (PART n > 0, CIF disorder group) are grouped
-// into disordered sites: parts whose atoms lie within 3 A of each other.
-// In each site the part with the highest mean occupancy is kept (the lower
-// part number on a tie); a part alone in its site is kept when its mean
-// occupancy is at least 0.5. Negative parts (a site disordered about a symmetry
-// element with its own image) are kept. Unmarked atoms are kept when their
-// occupancy, times the order of their site symmetry (a SHELX occupancy on a
-// special position is divided by it), is at least 0.5.
+// Atoms of a disorder part (PART n, CIF disorder group) are grouped into
+// disordered sites: atoms of one part within 3 A of each other, and
+// non-hydrogen atoms of different parts within 1.8 A (one standing in the
+// other's place). In each site the part with the highest mean occupancy is
+// kept (the lower part number on a tie); a part alone in its site is kept
+// when its mean occupancy is at least 0.5, or when its number is negative (a
+// site disordered about a symmetry element, completed by its own image).
+// Unmarked atoms are kept when their occupancy, times the order of their
+// site symmetry (a SHELX occupancy on a special position is divided by it),
+// is at least 0.5; of unmarked atoms sharing one site (within 0.5 A) below
+// that, the one with the most occupancy is kept when together they reach it.
+// An unmarked atom on the very spot of an earlier one of its element, under
+// another label, is the same site written twice, and left out.
 SiteSelection select_major_sites(const Crystal& crystal, const SymmetryTable& symmetry);
 
 }  // namespace kaprino

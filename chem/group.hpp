@@ -2,6 +2,7 @@
 // hydrogen atoms, as a hydroxyl (one H) or a water molecule (two H).
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "crystal/site_image.hpp"
@@ -15,6 +16,10 @@ struct Group {
   GroupKind kind = GroupKind::hydroxyl;
   SiteImage carrier;              // a hydroxyl's bonded non-metal atom, as seen from the oxygen; atom -1 for a water
   std::vector<SiteImage> metals;  // metal atoms bonded to the oxygen
+  // Why the oxygen lacks its hydrogen atoms: its bond lengths, the
+  // bond-valence sum it receives, the charge balance, in words.
+  std::string evidence;
+  double bond_valence_sum = -1.0;  // from its carrier and metals; negative: not known
 };
 
 // The number of hydrogen atoms the group lacks.

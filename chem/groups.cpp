@@ -86,7 +86,10 @@ GroupSearch find_groups(const Crystal& crystal, const Chemistry& chem, const Gro
     else
       continue;
     if (!kind_wanted(kind, options)) continue;
-    if (!f.sure || f.role != (kind == GroupKind::water ? OxygenRole::water : OxygenRole::hydroxyl)) {
+    const bool placed_role = kind == GroupKind::water
+                                 ? f.role == OxygenRole::water
+                                 : f.role == OxygenRole::hydroxyl || f.role == OxygenRole::hydroxide;
+    if (!f.sure || !placed_role) {
       out.possible.push_back(PossibleGroup{f.atom, kind, f.reason});
       continue;
     }
@@ -95,6 +98,8 @@ GroupSearch find_groups(const Crystal& crystal, const Chemistry& chem, const Gro
     g.kind = kind;
     g.carrier = kind == GroupKind::hydroxyl ? f.carrier : SiteImage{};
     g.metals = f.metals;
+    g.evidence = f.reason;
+    g.bond_valence_sum = f.bond_valence_sum;
     out.groups.push_back(g);
   }
   return out;

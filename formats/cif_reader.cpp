@@ -343,6 +343,10 @@ std::vector<CrystalAtom> read_atoms(cif::Block& block, const gemmi::UnitCell& ce
       if (DisorderParts::number_of(row[kGroup], number)) largest_part = std::max(largest_part, number);
     }
   DisorderParts parts(largest_part);
+  // The formula, for atoms whose label alone gives the element.
+  const std::string* formula_value = block.find_value("_chemical_formula_sum");
+  const std::string formula_text = formula_value && !cif::is_null(*formula_value) ? cif::as_string(*formula_value) : "";
+  const std::vector<gemmi::El> formula = formula_elements(formula_text);
   std::vector<CrystalAtom> atoms;
   int line = start;
   int misses = 0;
@@ -370,11 +374,11 @@ std::vector<CrystalAtom> read_atoms(cif::Block& block, const gemmi::UnitCell& ce
       const std::string& raw = row[column];
       if (cif_number(raw, value)) return true;
       if (number_before_su(raw, value)) {
-        warnings.push_back(who + ": " + what + " " + kaprino::quoted(raw) + " has an unreadable s.u.; " +
+        warnings.push_back(who + ": " + what + " " + quoted_value(raw) + " has an unreadable s.u.; " +
                            what + " read as " + cif::as_string(raw).substr(0, cif::as_string(raw).find('(')));
         return true;
       }
-      warnings.push_back(who + ": " + what + " " + kaprino::quoted(raw) + " is not a number; left out");
+      warnings.push_back(who + ": " + what + " " + quoted_value(raw) + " is not a number; left out");
       return false;
     };
     double* xyz[3] = {&atom.frac.x, &atom.frac.y, &atom.frac.z};
@@ -400,11 +404,16 @@ std::vector<CrystalAtom> read_atoms(cif::Block& block, const gemmi::UnitCell& ce
     const std::string symbol = row.has2(kSymbol) ? cif::as_string(row[kSymbol]) : "";
     atom.element = symbol.empty() ? gemmi::El::X : element_from_type_symbol(symbol);
     if (atom.element == gemmi::El::X) {
-      atom.element = element_from_label(atom.label, ambiguous);
+      bool changed = false;
+      atom.element = element_from_label(atom.label, formula, ambiguous, changed);
       if (atom.element == gemmi::El::X)
         throw FileError(path, atom.line,
                         who + ": unknown element" + (symbol.empty() ? "" : " " + quoted_value(symbol)));
-      if (!symbol.empty())
+      if (changed)
+        warnings.push_back(who + ": element " + std::string(atom.element.name()) + " taken from the label" +
+                           (is_water_label(atom.label) ? ", a water's" : "") +
+                           (formula.empty() ? "" : " (by the formula " + formula_text + ")"));
+      else if (!symbol.empty())
         warnings.push_back(who + ": type symbol " + quoted_value(symbol) + " names no element; " +
                            atom.element.name() + " taken from the label");
       else if (ambiguous)

@@ -130,6 +130,7 @@ PrepResult prepare_structure(const PrepOptions& options) {
   }
   const Chemistry chem = analyse_chemistry(c, sym, chemistry_options);
   r.kept = chem.sites.kept;
+  r.cell_charge = chem.cell_charge;
   r.warnings.insert(r.warnings.end(), chem.notes.begin(), chem.notes.end());
   const int kept_atoms = static_cast<int>(std::count(r.kept.begin(), r.kept.end(), true));
   if (kept_atoms > kMostRunAtoms)
@@ -276,9 +277,14 @@ std::string prep_report(const PrepResult& prep) {
     if (g.carrier >= 0) out << " on " << c.atoms[static_cast<std::size_t>(g.carrier)].label;
     if (!prep.classic_refusal && prep.run_label[static_cast<std::size_t>(g.group.oxygen)] != o.label)
       out << "  (run label " << prep.run_label[static_cast<std::size_t>(g.group.oxygen)] << ")";
+    if (!g.group.evidence.empty()) out << "\n      " << g.group.evidence;
     out << "\n";
   }
   for (const std::string& p : prep.possible) out << "  possible group, left out: " << p << "\n";
+  char balance[80];
+  std::snprintf(balance, sizeof balance, "Charge balance: %+.2f e per cell with the hydrogen atoms found missing\n",
+                std::fabs(prep.cell_charge) < 0.005 ? 0.0 : prep.cell_charge);
+  out << balance;
   out << "Charges: " << prep.charge_model << "\n";
   char settings[200];
   std::snprintf(settings, sizeof settings, "Settings: O-H %.3f A, HBFAC %.2f, charge scale %.2f, NCELL %d, lattice %c, %s\n",

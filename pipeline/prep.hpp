@@ -31,6 +31,7 @@ struct PrepResult {
   std::vector<std::string> possible;     // oxygen atoms that may lack H, left out, with the reason
   std::vector<std::string> warnings;
   std::string charge_model;              // one line saying where the charges come from
+  double cell_charge = 0.0;              // formal charge of the unit cell with the groups' hydrogen atoms
   double doh = 0.84, hbfac = 8.0, charge_scale = 1.5;
   // Per atom of the crystal (unused for atoms not kept):
   std::vector<std::string> run_label;

@@ -213,10 +213,12 @@ TEST(BadInput, PrepAndPlace) {
        "t.cif, line 42: atom \"Q1\": unknown element \"Xx\"\n", ""},
       {"unreadable symmetry", {"prep", "t.cif"}, {{"t.cif", with(trona, "'-x,y,-z+1/2'", "'-x,y'")}}, 2,
        "t.cif, line 26: cannot read the symmetry operator \"-x,y\": expected three parts separated by commas\n", ""},
-      // Two atoms on one site: a warning, and neither is bonded.
+      // Two atoms of one element on one site: the site written twice, the
+      // later left out with a warning.
       {"degenerate geometry", {"prep", "t.cif"},
        {{"t.cif", with(trona, "O4     O    0.21207   0.66563   0.35376", "O4     O    0.15103   0.39845   0.10200")}}, 2,
-       "t.cif: no hydroxyl group or water molecule lacks its hydrogen atoms\n", "Warning: atoms O1 and O4 overlap"},
+       "t.cif: no hydroxyl group or water molecule lacks its hydrogen atoms\n",
+       "Warning: left out O4: the site of O1 written twice"},
       {"unwritable output folder", {"prep", "t.cif", "-o", "afile/sub"}, {{"t.cif", trona}, {"afile", ""}}, 2,
        "afile/sub: the folder cannot be created\n", ""},
       {"unwritable output folder", {"place", "t.cif", "-o", "afile/sub"}, {{"t.cif", trona}, {"afile", ""}}, 2,

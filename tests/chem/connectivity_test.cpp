@@ -183,5 +183,30 @@ TEST(Disorder, MajorPartOfEachSiteAndUnmarkedAtomsOfHalfOccupancy) {
   EXPECT_EQ(sel.warnings.size(), 5u);
 }
 
+// Negative parts that stand in each other's place are alternatives like
+// positive ones; one alone is a site about a symmetry element and stays.
+// Two disordered waters 2.8 A apart are two sites, each with its major part.
+// Elements sharing a mineral's site keep the strongest of them.
+TEST(Disorder, NegativePartsNeighbouringSitesAndSharedSites) {
+  const Crystal c = make_crystal({20, 20, 20, 90, 90, 90}, {"x,y,z", "-x,-y,-z"},
+                                 {
+                                     {"C1", 0.20, 0.20, 0.20, 0.75, -1},
+                                     {"C2", 0.204, 0.20, 0.20, 0.25, -2},  // 0.08 A from C1
+                                     {"O3", 0.00, 0.02, 0.00, 0.3, -1},    // alone, beside its own image
+                                     {"O4", 0.40, 0.40, 0.40, 0.56, 1},
+                                     {"O5", 0.405, 0.40, 0.40, 0.44, 2},
+                                     {"O6", 0.40, 0.54, 0.40, 0.6, 3},     // 2.8 A from O4
+                                     {"O7", 0.40, 0.545, 0.40, 0.4, 4},
+                                     {"Fe8", 0.10, 0.30, 0.30, 0.35},
+                                     {"Mg8", 0.10, 0.30, 0.30, 0.25},
+                                     {"Na9", 0.30, 0.10, 0.30, 0.2},       // alone below half
+                                 });
+  const SymmetryTable sym(c);
+  const SiteSelection sel = select_major_sites(c, sym);
+  std::vector<std::string> out;
+  for (int i : sel.left_out) out.push_back(c.atoms[i].label);
+  EXPECT_EQ(out, (std::vector<std::string>{"C2", "O5", "O7", "Mg8", "Na9"}));
+}
+
 }  // namespace
 }  // namespace kaprino
