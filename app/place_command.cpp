@@ -6,11 +6,11 @@
 #include <map>
 
 #include "app/commands.hpp"
-#include "crystal/file_error.hpp"
 #include "classic/files/run_files.hpp"  // for in_folder
-#include "report/summary_table.hpp"
+#include "crystal/file_error.hpp"
 #include "pipeline/output_names.hpp"  // for terminal_text
 #include "pipeline/place.hpp"
+#include "report/summary_table.hpp"
 
 namespace kaprino {
 
@@ -76,8 +76,10 @@ Command add_place_command(CLI::App& app) {
   cmd->add_option("--method", place_options.method,
                   "Method whose hydrogens are written: network (hydrogen-bond network, default) or classic\n"
                   "(geometric start and energy-profile refinement); the report shows both")
-      ->transform(old_name)
-      ->transform(CLI::CheckedTransformer(methods, CLI::ignore_case));
+      // CLI11 runs the transform added last first: the old name is mapped
+      // before the check.
+      ->transform(CLI::CheckedTransformer(methods, CLI::ignore_case))
+      ->transform(old_name);
   cmd->add_option("--summary", place_options.summary,
                   "File of the summary of all structures (default DIR/summary.json), e.g. one per batch\n"
                   "when several batches write into one output folder");

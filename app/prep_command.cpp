@@ -41,8 +41,7 @@ void add_prep_options(CLI::App& cmd, PrepOptions& o) {
   cmd.add_option("--groups", o.groups, "Oxygen atoms to fill, chosen by hand (e.g. O1,O3W)")->delimiter(',');
   cmd.add_flag("--hydroxyl", o.hydroxyl_only, "Hydroxyl groups only");
   cmd.add_flag("--water", o.water_only, "Water molecules only");
-  cmd.add_option("--metal-charge", o.metal_charges, "Formal charge of a metal, e.g. Na=1 (repeatable)")
-      ->delimiter(',');
+  cmd.add_option("--metal-charge", o.metal_charges, "Formal charge of a metal, e.g. Na=1 (repeatable)")->delimiter(',');
   cmd.add_option("--charges", o.charges_file, "Your own charges: a file of label and charge per line");
   cmd.add_option("--hbfac", o.hbfac, "Coulomb enhancement near 1.8 A in the energy")->capture_default_str();
   cmd.add_option("--charge-scale", o.charge_scale, "Scale of the charges of non-metal atoms and added H")
@@ -52,9 +51,10 @@ void add_prep_options(CLI::App& cmd, PrepOptions& o) {
 
 Command add_prep_command(CLI::App& app) {
   CLI::App* cmd = app.add_subcommand(
-      "prep", "Read a CIF or SHELX .res/.ins file, find the oxygen atoms that lack their hydrogens, compute\n"
-              "charges and write the input files of the classic runs (lumox.input, charges.input) to DIR;\n"
-              "with both hydroxyl groups and water molecules, to DIR/hydroxyl and DIR/water.");
+      "prep",
+      "Read a CIF or SHELX .res/.ins file, find the oxygen atoms that lack their hydrogens, compute\n"
+      "charges and write the input files of the classic runs (lumox.input, charges.input) to DIR;\n"
+      "with both hydroxyl groups and water molecules, to DIR/hydroxyl and DIR/water.");
   cmd->add_option("structure", prep_options.input, "CIF or SHELX file")->required();
   cmd->add_option("-o,--output", prep_options.out_dir, "Folder for the run inputs")->capture_default_str();
   add_prep_options(*cmd, prep_options);

@@ -103,8 +103,10 @@ std::string operator_text(const IMat3& M, const Twelfths& t, int n) {
     std::string row;
     for (int c = 0; c < 3; ++c) {
       if (M[r][c] == 0) continue;
-      if (M[r][c] < 0) row += "-";
-      else if (!row.empty()) row += "+";
+      if (M[r][c] < 0)
+        row += "-";
+      else if (!row.empty())
+        row += "+";
       row += letters[c];
     }
     const long q = 12L * n;
@@ -139,7 +141,8 @@ ClassicInput read_example(const std::string& folder) {
   if (control.size() < 20) throw std::runtime_error(folder + ": control record not on one line");
   for (int k = 3; k <= 8; ++k)
     if (std::stoi(control[static_cast<std::size_t>(k)]) != 0) throw std::runtime_error(folder + ": passed-over blocks");
-  if (control[9] != "4" || control[10] != "0") throw std::runtime_error(folder + ": not the fixed layout without species");
+  if (control[9] != "4" || control[10] != "0")
+    throw std::runtime_error(folder + ": not the fixed layout without species");
   const int natom = std::stoi(control[0]);
   const auto cell = tokens_of(lumox[3]);
   if (cell.size() < 12) throw std::runtime_error(folder + ": cell not on one line");
@@ -203,8 +206,8 @@ void write_input(const ClassicInput& in, const std::string& folder) {
   for (const std::string& text : in.operators) lumox << text << '\n';
 
   std::ofstream charges(folder + "/charges.input");
-  charges << in.groups.size() << ' ' << format("%.2f", in.HBFAC) << ' ' << format("%.3f", in.DOH) << ' '
-          << in.GRPTYP << " 2\n";
+  charges << in.groups.size() << ' ' << format("%.2f", in.HBFAC) << ' ' << format("%.3f", in.DOH) << ' ' << in.GRPTYP
+          << " 2\n";
   for (const std::string& g : in.groups) {
     char record[64];
     std::snprintf(record, sizeof record, "%-8s %.4f", g.c_str(), in.group_charge);

@@ -51,8 +51,8 @@ Case read_case(const std::string& dir, const std::string& name) {
     const std::string label = g["o_label"];
     for (size_t i = 0; i < c.crystal.atoms.size(); ++i)
       if (c.crystal.atoms[i].label == label)
-        c.groups.push_back(group(static_cast<int>(i), g["kind"] == "water" ? kaprino::GroupKind::water
-                                                                             : kaprino::GroupKind::hydroxyl));
+        c.groups.push_back(group(static_cast<int>(i),
+                                 g["kind"] == "water" ? kaprino::GroupKind::water : kaprino::GroupKind::hydroxyl));
   }
   return c;
 }
@@ -78,8 +78,7 @@ Case supercell(const Case& in, int n) {
           gemmi::Fractional w(d.x - std::round(d.x), d.y - std::round(d.y), d.z - std::round(d.z));
           seen = seen || c.cell.orthogonalize_difference(w).length() < 0.01;
         }
-      if (!seen)
-        cell_atoms.emplace_back(static_cast<int>(a), f);
+      if (!seen) cell_atoms.emplace_back(static_cast<int>(a), f);
     }
   for (int i = 0; i < n; ++i)
     for (int j = 0; j < n; ++j)
@@ -88,8 +87,7 @@ Case supercell(const Case& in, int n) {
           kaprino::CrystalAtom atom = c.atoms[a];
           atom.frac = gemmi::Fractional((f.x + i) / n, (f.y + j) / n, (f.z + k) / n);
           for (const Group& g : in.groups)
-            if (g.oxygen == a)
-              out.groups.push_back(group(static_cast<int>(out.crystal.atoms.size()), g.kind));
+            if (g.oxygen == a) out.groups.push_back(group(static_cast<int>(out.crystal.atoms.size()), g.kind));
           out.crystal.atoms.push_back(atom);
         }
   return out;
@@ -146,12 +144,10 @@ int main(int argc, char** argv) {
   std::printf("%-26s %6s %4s %7s %14s %8s %5s %6s %8s %8s\n", "structure", "atoms", "ops", "groups", "components",
               "scored", "kept", "rounds", "cpu s", "wall s");
   std::vector<Case> cases;
-  for (const std::string& name : names)
-    cases.push_back(read_case(dir, name));
+  for (const std::string& name : names) cases.push_back(read_case(dir, name));
   size_t most = 0;
   for (size_t i = 0; i < cases.size(); ++i)
-    if (cases[i].groups.size() > cases[most].groups.size())
-      most = i;
+    if (cases[i].groups.size() > cases[most].groups.size()) most = i;
   cases.push_back(supercell(cases[most], 2));
   cases.push_back(supercell(cases[most], 3));
   Timing total;
@@ -175,8 +171,8 @@ int main(int argc, char** argv) {
                 c.crystal.operations.size(), c.groups.size(), comps, scored / groups, double(kept) / groups,
                 result.context_rounds, t.cpu, t.wall);
     if (i + 1 == names.size())
-      std::printf("%-26s %6s %4s %7s %14s %8s %5s %6s %8.3f %8.3f\n", "reference set, all", "", "", "", "", "", "",
-                  "", total.cpu, total.wall);
+      std::printf("%-26s %6s %4s %7s %14s %8s %5s %6s %8.3f %8.3f\n", "reference set, all", "", "", "", "", "", "", "",
+                  total.cpu, total.wall);
   }
   return 0;
 }

@@ -34,8 +34,7 @@ std::string number(double v, const char* format = "%.6f") {
 
 int find_label(const Crystal& crystal, const std::string& label) {
   for (size_t i = 0; i < crystal.atoms.size(); ++i)
-    if (crystal.atoms[i].label == label)
-      return static_cast<int>(i);
+    if (crystal.atoms[i].label == label) return static_cast<int>(i);
   throw std::runtime_error("no atom " + label + " in " + crystal.source);
 }
 
@@ -57,8 +56,7 @@ void write_structure(const Crystal& crystal, const kaprino::NetworkResult& resul
   block.set_pair("_cell_angle_beta", number(c.beta));
   block.set_pair("_cell_angle_gamma", number(c.gamma));
   gemmi::cif::Loop& ops = block.init_loop("_space_group_symop_", {"operation_xyz"});
-  for (const gemmi::Op& op : crystal.operations)
-    ops.add_row({gemmi::cif::quote(op.triplet())});
+  for (const gemmi::Op& op : crystal.operations) ops.add_row({gemmi::cif::quote(op.triplet())});
   gemmi::cif::Loop& sites =
       block.init_loop("_atom_site_", {"label", "type_symbol", "fract_x", "fract_y", "fract_z", "occupancy"});
   for (const kaprino::CrystalAtom& a : crystal.atoms)
@@ -75,8 +73,7 @@ void write_structure(const Crystal& crystal, const kaprino::NetworkResult& resul
   }
   std::ofstream os(path);
   gemmi::cif::write_cif_to_stream(os, doc, gemmi::cif::Style::Simple);
-  if (!os)
-    throw std::runtime_error("cannot write " + path);
+  if (!os) throw std::runtime_error("cannot write " + path);
 }
 
 nlohmann::json account(const Crystal& crystal, const kaprino::NetworkResult& result, double seconds) {
@@ -134,8 +131,7 @@ int main(int argc, char** argv) {
     for (size_t i = 0; i < args.size(); ++i) {
       const std::string& a = args[i];
       auto value = [&]() -> const std::string& {
-        if (i + 1 >= args.size())
-          throw std::runtime_error(a + " needs a value");
+        if (i + 1 >= args.size()) throw std::runtime_error(a + " needs a value");
         return args[++i];
       };
       if (a == "--group")
@@ -159,14 +155,12 @@ int main(int argc, char** argv) {
     Crystal crystal = kaprino::read_cif(files[0]);
     std::vector<kaprino::CrystalAtom> kept;
     for (const kaprino::CrystalAtom& atom : crystal.atoms)
-      if (!removed.count(atom.label))
-        kept.push_back(atom);
+      if (!removed.count(atom.label)) kept.push_back(atom);
     crystal.atoms = kept;
     std::vector<kaprino::Group> groups;
     for (const std::string& g : group_args) {
       const size_t colon = g.rfind(':');
-      if (colon == std::string::npos)
-        throw std::runtime_error("--group " + g + ": LABEL:water or LABEL:hydroxyl");
+      if (colon == std::string::npos) throw std::runtime_error("--group " + g + ": LABEL:water or LABEL:hydroxyl");
       const std::string kind = g.substr(colon + 1);
       if (kind != "water" && kind != "hydroxyl")
         throw std::runtime_error("--group " + g + ": LABEL:water or LABEL:hydroxyl");

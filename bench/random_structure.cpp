@@ -141,7 +141,8 @@ ClassicInput random_structure(unsigned seed) {
     }
     in.groups.push_back(add("O", o, shift));
     const int near = rnd.integer(1, 4);
-    for (int k = 0; k < near; ++k) add(acceptors[rnd.integer(0, 6)], plus(o, rnd.direction(), rnd.uniform(2.55, 3.4)), shift);
+    for (int k = 0; k < near; ++k)
+      add(acceptors[rnd.integer(0, 6)], plus(o, rnd.direction(), rnd.uniform(2.55, 3.4)), shift);
   }
   // Further atoms anywhere, some on special positions, some hydrogen donors.
   const char* others[] = {"O", "N", "C", "C", "NA", "CL", "S"};

@@ -95,7 +95,8 @@ struct Stress {
 std::vector<Stress> stress_inputs(const fs::path& examples) {
   std::vector<fs::path> folders;
   for (const auto& entry : fs::directory_iterator(examples))
-    if (fs::exists(entry.path() / "lumox.input") && fs::exists(entry.path() / "charges.input")) folders.push_back(entry.path());
+    if (fs::exists(entry.path() / "lumox.input") && fs::exists(entry.path() / "charges.input"))
+      folders.push_back(entry.path());
   std::sort(folders.begin(), folders.end());
 
   std::vector<Stress> out;
@@ -170,8 +171,9 @@ int main(int argc, char** argv) {
   int differences = 0;
 
   if (stress) {
-    std::printf("Whole classic runs, thread CPU time in seconds: exhaustive enumeration of every operation\n"
-                "and every energy pair, against the windowed searches (the least of repeated runs).\n\n");
+    std::printf(
+        "Whole classic runs, thread CPU time in seconds: exhaustive enumeration of every operation\n"
+        "and every energy pair, against the windowed searches (the least of repeated runs).\n\n");
     std::printf("%-36s %5s %4s %3s %5s %6s %10s %10s %10s  %s\n", "input", "atoms", "ops", "ICE", "NCELL", "groups",
                 "exhaustive", "windowed", "speed-up", "same");
     for (const Stress& s : stress_inputs(examples)) {
@@ -200,9 +202,10 @@ int main(int argc, char** argv) {
         std::printf("random structure %d: the outputs differ\n", k);
       }
     }
-    std::printf("\n%d random structures (seeds 1 to %d; %d ended normally, %d stopped, %d input errors): %d with\n"
-                "the same outputs; %.2f s exhaustive, %.2f s windowed in all.\n",
-                random_count, random_count, by_status[0], by_status[1], by_status[2], same, full_seconds, fast_seconds);
+    std::printf(
+        "\n%d random structures (seeds 1 to %d; %d ended normally, %d stopped, %d input errors): %d with\n"
+        "the same outputs; %.2f s exhaustive, %.2f s windowed in all.\n",
+        random_count, random_count, by_status[0], by_status[1], by_status[2], same, full_seconds, fast_seconds);
   }
   fs::remove_all(work);
   if (differences > 0) std::printf("\n%d inputs gave different outputs\n", differences);

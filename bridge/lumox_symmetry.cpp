@@ -3,19 +3,19 @@
 #include "bridge/lumox_symmetry.hpp"
 
 #include <algorithm>
-#include <cmath>      // for std::lround, std::fabs
-#include <cstdlib>    // for std::abs
-#include <iterator>   // for std::back_inserter
-#include <numeric>    // for std::gcd
+#include <cmath>     // for std::lround, std::fabs
+#include <cstdlib>   // for std::abs
+#include <iterator>  // for std::back_inserter
+#include <numeric>   // for std::gcd
 #include <optional>
 #include <stdexcept>  // for std::invalid_argument
 
-#include "crystal/file_error.hpp"
+#include "classic/files/lumox_file.hpp"
+#include "classic/files/record_file.hpp"
 #include "classic/geometry/operations.hpp"
 #include "classic/geometry/symmetry.hpp"
-#include "classic/files/record_file.hpp"
-#include "classic/files/lumox_file.hpp"
 #include "classic/model/structure_model.hpp"
+#include "crystal/file_error.hpp"
 
 namespace kaprino {
 
@@ -52,9 +52,7 @@ std::vector<Op> sorted(std::vector<Op> ops) {
   return ops;
 }
 
-FileError symmetry_error(const std::string& source, const std::string& what) {
-  return FileError(source, 0, what);
-}
+FileError symmetry_error(const std::string& source, const std::string& what) { return FileError(source, 0, what); }
 
 // Every coordinate enters an operator text with the coefficient -1, 0 or 1.
 bool has_unit_coefficients(const Op& op) {
@@ -103,8 +101,7 @@ void require_group(const std::vector<Op>& ops, const std::string& source) {
       const Op product = a * b;
       if (!known(product))
         throw symmetry_error(source, "the symmetry operations do not form a group: the product of " + a.triplet() +
-                                         " and " + b.triplet() + " (" + product.triplet() +
-                                         ") is not among them");
+                                         " and " + b.triplet() + " (" + product.triplet() + ") is not among them");
     }
 }
 
@@ -163,8 +160,10 @@ std::optional<std::string> operator_text(const Op& op) {
     for (int c = 0; c < 3; ++c) {
       const int e = op.rot[r][c];
       if (e == 0) continue;
-      if (e < 0) row += '-';
-      else if (!row.empty()) row += '+';
+      if (e < 0)
+        row += '-';
+      else if (!row.empty())
+        row += '+';
       row += kAxis[c];
     }
     const auto t = translation_text(((op.tran[r] % kDen) + kDen) % kDen);
@@ -220,7 +219,8 @@ Op run_operation(const IMat3& R, const Vec3& V, const std::string& source) {
     const double x = static_cast<double>(V[static_cast<std::size_t>(r)]) * kDen;
     const long n = std::lround(x);
     if (std::fabs(x - static_cast<double>(n)) > 1e-3)
-      throw symmetry_error(source, "an operator gives the translation " + std::to_string(V[static_cast<std::size_t>(r)]) +
+      throw symmetry_error(source, "an operator gives the translation " +
+                                       std::to_string(V[static_cast<std::size_t>(r)]) +
                                        ", which is not a multiple of 1/24");
     op.tran[r] = static_cast<int>(((n % kDen) + kDen) % kDen);
   }
@@ -276,8 +276,8 @@ StructureFileSymmetry structure_file_symmetry(const std::vector<Op>& operations,
 
 std::vector<Op> run_operations(const StructureFileSymmetry& symmetry, const std::string& source) {
   if (std::string(kLatticeSymbols).find(symmetry.lattice) == std::string::npos)
-    throw symmetry_error(source, std::string("lattice symbol \"") + symmetry.lattice +
-                                     "\" is not one of P, A, B, C, I, F, R");
+    throw symmetry_error(source,
+                         std::string("lattice symbol \"") + symmetry.lattice + "\" is not one of P, A, B, C, I, F, R");
   for (const std::string& text : symmetry.operators) {
     if (text.size() > kLongestOperatorText)
       throw symmetry_error(source, "operator text \"" + text + "\" is longer than 20 characters");
@@ -314,9 +314,9 @@ void check_structure_file_symmetry(const StructureFileSymmetry& symmetry, const 
   group = sorted(group);
   group.erase(std::unique(group.begin(), group.end()), group.end());
 
-  const std::string what = std::string("the structure file's symmetry (lattice ") + symmetry.lattice +
-                           ", ICENTR " + std::to_string(symmetry.icentr) + ", " +
-                           std::to_string(symmetry.operators.size()) + " operators) ";
+  const std::string what = std::string("the structure file's symmetry (lattice ") + symmetry.lattice + ", ICENTR " +
+                           std::to_string(symmetry.icentr) + ", " + std::to_string(symmetry.operators.size()) +
+                           " operators) ";
   const auto twice = std::adjacent_find(generated.begin(), generated.end());
   if (twice != generated.end())
     throw symmetry_error(source, what + "gives the operation " + twice->triplet() + " more than once");
@@ -324,10 +324,10 @@ void check_structure_file_symmetry(const StructureFileSymmetry& symmetry, const 
   std::set_difference(group.begin(), group.end(), generated.begin(), generated.end(), std::back_inserter(missing));
   std::set_difference(generated.begin(), generated.end(), group.begin(), group.end(), std::back_inserter(extra));
   if (!missing.empty() || !extra.empty())
-    throw symmetry_error(source, what + "does not give the space group: " +
-                                     (missing.empty() ? "" : "missing " + list_of(missing)) +
-                                     (missing.empty() || extra.empty() ? "" : "; ") +
-                                     (extra.empty() ? "" : "not in the group " + list_of(extra)));
+    throw symmetry_error(
+        source, what + "does not give the space group: " + (missing.empty() ? "" : "missing " + list_of(missing)) +
+                    (missing.empty() || extra.empty() ? "" : "; ") +
+                    (extra.empty() ? "" : "not in the group " + list_of(extra)));
 }
 
 std::vector<std::string> symmetry_records(const StructureFileSymmetry& symmetry, int ncell) {

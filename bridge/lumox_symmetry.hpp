@@ -30,8 +30,7 @@ inline constexpr std::size_t kLongestOperatorText = 20;
 // Checks the result with check_structure_file_symmetry. Throws FileError
 // (naming `source`, the file the group came from) when the operations do
 // not form a group or cannot be written as operator texts.
-StructureFileSymmetry structure_file_symmetry(const std::vector<gemmi::Op>& operations,
-                                              const std::string& source);
+StructureFileSymmetry structure_file_symmetry(const std::vector<gemmi::Op>& operations, const std::string& source);
 
 // The operations the run generates from `symmetry`, in its order: the
 // symmetry record and operator records read as the run reads them, the texts
@@ -46,8 +45,8 @@ std::vector<gemmi::Op> run_operations(const StructureFileSymmetry& symmetry, con
 // Throws FileError (naming `source`) unless the run generates from
 // `symmetry` each of `operations` exactly once and nothing else
 // (translations compared modulo 1).
-void check_structure_file_symmetry(const StructureFileSymmetry& symmetry,
-                                   const std::vector<gemmi::Op>& operations, const std::string& source);
+void check_structure_file_symmetry(const StructureFileSymmetry& symmetry, const std::vector<gemmi::Op>& operations,
+                                   const std::string& source);
 
 // The symmetry part of the structure file, one string per record: the
 // symmetry record (icentr, the number of operator records, ncell, free

@@ -3,9 +3,9 @@
 
 #include <cstdio>  // for std::snprintf
 
+#include "bridge/lumox_symmetry.hpp"
 #include "classic/files/run_files.hpp"  // for in_folder
 #include "crystal/file_error.hpp"
-#include "bridge/lumox_symmetry.hpp"
 
 namespace kaprino {
 
@@ -32,16 +32,16 @@ std::vector<std::string> structure_file_records(const RunInputs& in) {
   // layout (selector 4), no species block.
   r.push_back(std::to_string(in.atoms.size()) + " 0.0 0.0 0 0 0 0 0 0 4 0 0 0 0 0 0 0 0 0 0");
   const double* c = in.cell;
-  r.push_back(format("%.4f %.4f %.4f", c[0], c[1], c[2]) + " 0.0 0.0 0.0 " + format("%.3f %.3f %.3f", c[3], c[4], c[5]) +
-              " 0.0 0.0 0.0");
+  r.push_back(format("%.4f %.4f %.4f", c[0], c[1], c[2]) + " 0.0 0.0 0.0 " +
+              format("%.3f %.3f %.3f", c[3], c[4], c[5]) + " 0.0 0.0 0.0");
   // Fixed atom records: the label in columns 8-13, x, y, z as F8.5 in
   // columns 16-39.
   for (const RunAtom& a : in.atoms) {
     // An F8.5 field holds -9.99999 to 99.99999.
     for (double v : {a.x, a.y, a.z})
       if (!(v > -9.999995 && v < 99.999995))
-        throw FileError("lumox.input", 0, "the coordinate " + std::to_string(v) + " of " + a.label +
-                                              " does not fit the atom record");
+        throw FileError("lumox.input", 0,
+                        "the coordinate " + std::to_string(v) + " of " + a.label + " does not fit the atom record");
     char buf[96];
     std::snprintf(buf, sizeof buf, "       %-6.6s  %8.5f%8.5f%8.5f", a.label.c_str(), a.x, a.y, a.z);
     r.push_back(buf);

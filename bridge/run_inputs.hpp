@@ -12,29 +12,29 @@
 namespace kaprino {
 
 struct RunAtom {
-  std::string label;             // run label: upper case, at most 6 characters
-  double x = 0, y = 0, z = 0;    // fractional coordinates
+  std::string label;           // run label: upper case, at most 6 characters
+  double x = 0, y = 0, z = 0;  // fractional coordinates
   double charge = 0;
 };
 
 struct RunGroup {
-  std::string label;             // the oxygen's run label
-  double h_charge = 0;           // charge of each hydrogen added to it
+  std::string label;    // the oxygen's run label
+  double h_charge = 0;  // charge of each hydrogen added to it
 };
 
 struct RunInputs {
-  std::string title;             // first record of the structure file
+  std::string title;  // first record of the structure file
   double cell[6] = {0, 0, 0, 90, 90, 90};
-  char lattice = 'P';            // P, A, B, C, I, F or R
-  int icentr = 1;                // -1: the inversion at the origin is added by the run
+  char lattice = 'P';                  // P, A, B, C, I, F or R
+  int icentr = 1;                      // -1: the inversion at the origin is added by the run
   std::vector<std::string> operators;  // operator texts, identity not listed
-  int ncell = 1;                 // lattice translations searched either side
+  int ncell = 1;                       // lattice translations searched either side
   std::vector<RunAtom> atoms;
   std::vector<RunGroup> groups;
-  double hbfac = 8.0;            // Coulomb enhancement near 1.8 A
-  double doh = 0.84;             // O-H distance, A
-  int water = 0;                 // group type: 0 hydroxyl groups, 1 water molecules
-  int hsfac = 2;                 // scattering-factor number of H in hatoms.out (one digit)
+  double hbfac = 8.0;  // Coulomb enhancement near 1.8 A
+  double doh = 0.84;   // O-H distance, A
+  int water = 0;       // group type: 0 hydroxyl groups, 1 water molecules
+  int hsfac = 2;       // scattering-factor number of H in hatoms.out (one digit)
 };
 
 // The records of lumox.input and of charges.input, one string per record.

@@ -41,10 +41,10 @@ std::vector<std::string> run_hydrogen_labels(const std::string& oxygen, bool wat
 
 std::vector<std::string> make_run_labels(const std::vector<LabelRequest>& atoms) {
   std::vector<std::string> run(atoms.size());
-  std::set<std::string> taken;         // run labels given so far
-  std::set<std::string> group_heads;   // first four characters of group oxygens
-  std::set<std::string> hydrogens;     // labels the run will give the new hydrogens
-  std::set<std::string> originals;     // the user's labels, upper case: a new name avoids them
+  std::set<std::string> taken;        // run labels given so far
+  std::set<std::string> group_heads;  // first four characters of group oxygens
+  std::set<std::string> hydrogens;    // labels the run will give the new hydrogens
+  std::set<std::string> originals;    // the user's labels, upper case: a new name avoids them
   for (const auto& a : atoms) originals.insert(upper(a.original));
 
   auto usable = [&](const std::string& label, const LabelRequest& a) {

@@ -11,10 +11,10 @@
 namespace kaprino {
 
 struct LabelRequest {
-  std::string original;    // label in the user's file
+  std::string original;  // label in the user's file
   gemmi::Element element;
-  bool group = false;      // a group oxygen: hydrogen labels are made from it
-  bool water = false;      // its group is a water molecule (two hydrogens)
+  bool group = false;  // a group oxygen: hydrogen labels are made from it
+  bool water = false;  // its group is a water molecule (two hydrogens)
 };
 
 // The run label of every request, in order. An original label is kept (upper

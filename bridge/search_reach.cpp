@@ -5,12 +5,12 @@
 #include <cmath>
 #include <cstdlib>  // for std::abs
 
-#include "crystal/file_error.hpp"
+#include "classic/files/lumox_file.hpp"
+#include "classic/files/record_file.hpp"
 #include "classic/geometry/operations.hpp"
 #include "classic/geometry/symmetry.hpp"
-#include "classic/files/record_file.hpp"
-#include "classic/files/lumox_file.hpp"
 #include "classic/model/structure_model.hpp"
+#include "crystal/file_error.hpp"
 
 namespace kaprino {
 

@@ -4,7 +4,7 @@
 #include <algorithm>  // for min, max, sort, swap
 #include <cmath>      // for acos
 #include <limits>
-#include <utility>    // for pair
+#include <utility>  // for pair
 
 #include "chem/elements.hpp"
 
@@ -14,7 +14,7 @@ namespace {
 
 using gemmi::El;
 constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr long kSearchSteps = 200000;      // states and ways of sharing, per conjugated piece
+constexpr long kSearchSteps = 200000;        // states and ways of sharing, per conjugated piece
 constexpr std::size_t kLargestPiece = 2000;  // atoms; larger pieces keep single bonds
 
 // Usual lengths of single, double and triple bonds (A); where the table
@@ -272,8 +272,7 @@ std::vector<ValenceState> valence_states(El el, int d, BondShape shape) {
         case 4: return {{3, 0, 0.0}};
         default: return {{0, 0, 0.0}};
       }
-    default:
-      return {{0, 0, 0.0}};
+    default: return {{0, 0, 0.0}};
   }
 }
 

@@ -24,9 +24,8 @@ struct R0 {
 // M. O'Keeffe, Acta Cryst. B47 (1991) 192-197, R0 for b = 0.37 A. The
 // metals' values are in metal_charges.cpp.
 constexpr R0 kNonMetals[] = {
-    {El::B, 1.371},  {El::C, 1.390},  {El::N, 1.432},  {El::Si, 1.624}, {El::P, 1.617},
-    {El::S, 1.624},  {El::Cl, 1.632}, {El::As, 1.767}, {El::Se, 1.788}, {El::Te, 1.917},
-    {El::I, 2.003},
+    {El::B, 1.371},  {El::C, 1.390},  {El::N, 1.432},  {El::Si, 1.624}, {El::P, 1.617}, {El::S, 1.624},
+    {El::Cl, 1.632}, {El::As, 1.767}, {El::Se, 1.788}, {El::Te, 1.917}, {El::I, 2.003},
 };
 
 }  // namespace

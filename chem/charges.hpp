@@ -18,8 +18,8 @@ struct ChargeOptions {
 };
 
 struct Charges {
-  std::vector<double> atom;      // per atom of Crystal::atoms, scaled; 0 for atoms left out
-  std::vector<double> group_h;   // per group: the charge of each hydrogen to be placed, scaled
+  std::vector<double> atom;     // per atom of Crystal::atoms, scaled; 0 for atoms left out
+  std::vector<double> group_h;  // per group: the charge of each hydrogen to be placed, scaled
   std::vector<double> unscaled_atom;
   std::vector<double> unscaled_group_h;
   std::vector<std::string> notes;

@@ -111,8 +111,8 @@ ChemGraph chem_graph(const Crystal& crystal, const SymmetryTable& symmetry, cons
       }
       if (bond < 0) {
         bond = static_cast<int>(g.bonds.size());
-        g.bonds.push_back(ChemBond{static_cast<int>(m), to->second, order_of(static_cast<int>(m), to->second),
-                                   nb.distance});
+        g.bonds.push_back(
+            ChemBond{static_cast<int>(m), to->second, order_of(static_cast<int>(m), to->second), nb.distance});
         SiteImage back = symmetry.inverse(nb.image);
         back.atom = atom;
         const gemmi::Position expected = symmetry.cartesian(back);

@@ -15,16 +15,16 @@ namespace kaprino {
 
 struct ChemAtom {
   gemmi::El el = gemmi::El::X;
-  int member = -1;       // the molecule member it stands for; -1 for a hydrogen added here
-  int charge = 0;        // formal charge
-  bool fixed = false;    // charge decided beforehand (an oxygen held by metals only): no perception
-  int missing_h = 0;     // hydrogen atoms the structure lacks here (a group's, or on C and N)
-  gemmi::Position pos;   // Cartesian, A
+  int member = -1;      // the molecule member it stands for; -1 for a hydrogen added here
+  int charge = 0;       // formal charge
+  bool fixed = false;   // charge decided beforehand (an oxygen held by metals only): no perception
+  int missing_h = 0;    // hydrogen atoms the structure lacks here (a group's, or on C and N)
+  gemmi::Position pos;  // Cartesian, A
 };
 
 struct ChemBond {
   int a = -1, b = -1;
-  int order = 1;         // 1, 2 or 3; 0 for the bond of a shared proton, which counts in no valence
+  int order = 1;  // 1, 2 or 3; 0 for the bond of a shared proton, which counts in no valence
   double length = 0.0;
 };
 

@@ -3,8 +3,8 @@
 
 #include <algorithm>  // for sort, stable_sort
 #include <bitset>
-#include <cmath>      // for fabs, floor
-#include <cstdio>     // for snprintf
+#include <cmath>   // for fabs, floor
+#include <cstdio>  // for snprintf
 #include <set>
 
 #include "chem/bond_orders.hpp"
@@ -54,11 +54,11 @@ struct Evidence {
 // in a structure that lacks hydrogen atoms on C and N, a nitrogen without
 // any (an amide N-, an amine).
 struct ProtonSite {
-  int atom = -1;        // asymmetric-unit atom
+  int atom = -1;  // asymmetric-unit atom
   int molecule = -1;
   std::vector<int> anion_images;  // graph atoms of its images that take it
-  int images = 0;       // all its images in the molecule
-  double length = 0.0;  // X-O
+  int images = 0;                 // all its images in the molecule
+  double length = 0.0;            // X-O
   Evidence evidence;
 };
 
@@ -167,9 +167,7 @@ Evidence weigh(const ChemGraph& g, int o, int x, double length, double metal_bvs
       e.verdict = -1;
       e.reason = here + ": oxygen of a halogen oxo-anion";
       break;
-    default:
-      e.basicity = 5.0;
-      e.reason = here;
+    default: e.basicity = 5.0; e.reason = here;
   }
   if (el != El::C && el != El::N && metals == 0) {
     const double bvs = oxygen_bvs(el, length, 0.0);
@@ -385,8 +383,9 @@ Chemistry analyse_chemistry(const Crystal& crystal, const SymmetryTable& symmetr
       f.bond_valence_sum = metal_bvs[atom];
       const std::string bvs = metal_bvs[atom] >= 0.0 ? fixed(metal_bvs[atom], 2) : "unknown";
       const int nm = static_cast<int>(f.metals.size());
-      const std::string where = nm == 0 ? "no bonded atom" : "bound to " + std::to_string(nm) + " metal atom" +
-                                                              (nm > 1 ? "s" : "") + ", bond-valence sum " + bvs;
+      const std::string where = nm == 0 ? "no bonded atom"
+                                        : "bound to " + std::to_string(nm) + " metal atom" + (nm > 1 ? "s" : "") +
+                                              ", bond-valence sum " + bvs;
       const MetalOxygen kind = classify_metal_oxygen(metal_bvs[atom], nm);
       g.atoms[k].fixed = true;
       const bool waterlike = kind == MetalOxygen::water || kind == MetalOxygen::water_or_hydroxide;
@@ -612,8 +611,7 @@ Chemistry analyse_chemistry(const Crystal& crystal, const SymmetryTable& symmetr
     std::vector<std::size_t> masks;
     for (std::size_t mask = 1; mask < combos; ++mask) masks.push_back(mask);
     auto changes = [](std::size_t mask) { return std::bitset<64>(mask).count(); };
-    std::stable_sort(masks.begin(), masks.end(),
-                     [&](std::size_t a, std::size_t b) { return changes(a) < changes(b); });
+    std::stable_sort(masks.begin(), masks.end(), [&](std::size_t a, std::size_t b) { return changes(a) < changes(b); });
     for (std::size_t mask : masks) {
       // Each changed metal tries its second usual state.
       double change = 0.0;
@@ -708,9 +706,9 @@ Chemistry analyse_chemistry(const Crystal& crystal, const SymmetryTable& symmetr
     chem.notes.push_back("charge balance: a hydrogen missing from the structure added on" + nitrogen_protons);
   for (const ProtonSite* t : open)
     if (!given.count(t) && crystal.atoms[t->atom].element.elem == El::O)
-      finding[t->atom].reason += held_by_metals.count(t) ? std::string("; the charge balance leaves it ") +
-                                                               role_name(finding[t->atom].role)
-                                                         : "; the charge balance leaves it without hydrogen";
+      finding[t->atom].reason += held_by_metals.count(t)
+                                     ? std::string("; the charge balance leaves it ") + role_name(finding[t->atom].role)
+                                     : "; the charge balance leaves it without hydrogen";
   // Where equally basic oxygen atoms of the same length were split by the
   // balance, which of them carries the proton is a guess.
   for (const ProtonSite* a : open)

@@ -12,8 +12,8 @@
 #include "chem/connectivity.hpp"
 #include "chem/disorder.hpp"
 #include "chem/molecules.hpp"
-#include "crystal/symmetry_table.hpp"
 #include "crystal/crystal.hpp"
+#include "crystal/symmetry_table.hpp"
 
 namespace kaprino {
 
@@ -31,14 +31,14 @@ enum class OxygenRole {
 const char* role_name(OxygenRole role);
 
 struct OxygenFinding {
-  int atom = -1;                   // index into Crystal::atoms
+  int atom = -1;  // index into Crystal::atoms
   OxygenRole role = OxygenRole::has_hydrogen;
-  bool sure = true;                // false: a guess the user should look at
-  std::string reason;              // what decided it, in a crystallographer's words
-  SiteImage carrier;               // the non-metal heavy neighbour of a terminal O (atom -1: none)
-  std::vector<SiteImage> metals;   // metal atoms bonded to it
-  double metal_bond_valence = 0.0; // their bond-valence sum (negative: not known)
-  double bond_valence_sum = -1.0;  // received from the carrier and the metals (negative: not known)
+  bool sure = true;                 // false: a guess the user should look at
+  std::string reason;               // what decided it, in a crystallographer's words
+  SiteImage carrier;                // the non-metal heavy neighbour of a terminal O (atom -1: none)
+  std::vector<SiteImage> metals;    // metal atoms bonded to it
+  double metal_bond_valence = 0.0;  // their bond-valence sum (negative: not known)
+  double bond_valence_sum = -1.0;   // received from the carrier and the metals (negative: not known)
 };
 
 struct ChemistryOptions {
@@ -47,7 +47,7 @@ struct ChemistryOptions {
 };
 
 struct Chemistry {
-  SiteSelection sites;                 // disorder resolved
+  SiteSelection sites;  // disorder resolved
   Connectivity connectivity;
   MoleculeSet molecules;
   // Per molecule: bond orders and formal charges, with the hydrogen atoms
@@ -60,8 +60,8 @@ struct Chemistry {
   // whether or not it becomes a group. Those missing on C and N by their
   // geometry are counted in the graphs only.
   std::vector<int> missing_hydrogens;
-  double cell_charge = 0.0;            // charge of the unit cell with these choices
-  std::vector<std::string> notes;      // warnings of every step
+  double cell_charge = 0.0;        // charge of the unit cell with these choices
+  std::vector<std::string> notes;  // warnings of every step
 };
 
 // Resolves disorder, finds bonds and molecules, perceives bond orders and

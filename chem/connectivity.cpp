@@ -59,8 +59,8 @@ std::string distance_text(double d) {
 
 }  // namespace
 
-Connectivity find_connectivity(const Crystal& crystal, const SymmetryTable& symmetry,
-                               const std::vector<bool>& used_in, const BondRules& rules) {
+Connectivity find_connectivity(const Crystal& crystal, const SymmetryTable& symmetry, const std::vector<bool>& used_in,
+                               const BondRules& rules) {
   const int n = static_cast<int>(crystal.atoms.size());
   Connectivity con;
   con.used = used_in.empty() ? std::vector<bool>(n, true) : used_in;
@@ -100,10 +100,8 @@ Connectivity find_connectivity(const Crystal& crystal, const SymmetryTable& symm
       bool repeated = false;
       if (con.site_order[i] > 1) {
         for (std::size_t m = first; m < images.size() && !repeated; ++m) {
-          gemmi::Fractional d(ci.frac.x - images[m].frac.x, ci.frac.y - images[m].frac.y,
-                              ci.frac.z - images[m].frac.z);
-          d = gemmi::Fractional(d.x - std::floor(d.x + 0.5), d.y - std::floor(d.y + 0.5),
-                                d.z - std::floor(d.z + 0.5));
+          gemmi::Fractional d(ci.frac.x - images[m].frac.x, ci.frac.y - images[m].frac.y, ci.frac.z - images[m].frac.z);
+          d = gemmi::Fractional(d.x - std::floor(d.x + 0.5), d.y - std::floor(d.y + 0.5), d.z - std::floor(d.z + 0.5));
           repeated = cell.orthogonalize_difference(d).length() < 0.05;
         }
       }
@@ -114,8 +112,8 @@ Connectivity find_connectivity(const Crystal& crystal, const SymmetryTable& symm
   if (images.empty()) return con;
 
   // The grid: bins at least `reach` wide across each pair of cell faces.
-  const double reach = 2.0 * largest_radius + std::max({rules.heavy_tolerance, rules.hydrogen_tolerance,
-                                                        rules.shared_hydrogen_tolerance});
+  const double reach = 2.0 * largest_radius +
+                       std::max({rules.heavy_tolerance, rules.hydrogen_tolerance, rules.shared_hydrogen_tolerance});
   int bins[3], span[3];
   for (int a = 0; a < 3; ++a) bins[a] = std::max(1, std::min(200, static_cast<int>(height[a] / reach)));
   // No more bins than a few per image: a large empty cell stays small.
@@ -195,9 +193,8 @@ Connectivity find_connectivity(const Crystal& crystal, const SymmetryTable& symm
       if (j_h && !hydrogen_bond_ok(j, i, nb.distance)) continue;
       if (!i_h && !j_h && nb.distance < rules.overlap) {
         if (i <= j)
-          con.notes.push_back("atoms " + crystal.atoms[i].label + " and " + crystal.atoms[j].label +
-                              " overlap (" + distance_text(nb.distance) +
-                              " A): an unresolved disorder? not bonded");
+          con.notes.push_back("atoms " + crystal.atoms[i].label + " and " + crystal.atoms[j].label + " overlap (" +
+                              distance_text(nb.distance) + " A): an unresolved disorder? not bonded");
         continue;
       }
       con.neighbours[i].push_back(nb);

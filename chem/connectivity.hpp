@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "crystal/crystal.hpp"
 #include "crystal/site_image.hpp"
 #include "crystal/symmetry_table.hpp"
-#include "crystal/crystal.hpp"
 
 namespace kaprino {
 

@@ -5,7 +5,7 @@
 #include <cmath>      // for floor
 #include <cstdio>     // for snprintf
 #include <map>
-#include <numeric>    // for iota
+#include <numeric>  // for iota
 
 namespace kaprino {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "crystal/symmetry_table.hpp"
 #include "crystal/crystal.hpp"
+#include "crystal/symmetry_table.hpp"
 
 namespace kaprino {
 

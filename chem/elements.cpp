@@ -6,12 +6,25 @@ namespace kaprino {
 int outer_electrons(gemmi::El el) {
   using gemmi::El;
   switch (el) {
-    case El::H: case El::D: return 1;
+    case El::H:
+    case El::D: return 1;
     case El::B: return 3;
-    case El::C: case El::Si: case El::Ge: return 4;
-    case El::N: case El::P: case El::As: case El::Sb: return 5;
-    case El::O: case El::S: case El::Se: case El::Te: return 6;
-    case El::F: case El::Cl: case El::Br: case El::I: case El::At: return 7;
+    case El::C:
+    case El::Si:
+    case El::Ge: return 4;
+    case El::N:
+    case El::P:
+    case El::As:
+    case El::Sb: return 5;
+    case El::O:
+    case El::S:
+    case El::Se:
+    case El::Te: return 6;
+    case El::F:
+    case El::Cl:
+    case El::Br:
+    case El::I:
+    case El::At: return 7;
     default: return 0;
   }
 }

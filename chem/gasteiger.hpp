@@ -20,8 +20,8 @@ namespace kaprino {
 std::optional<std::array<double, 3>> gasteiger_parameters(gemmi::El el, Hybridisation h, int oxygen_neighbours);
 
 struct GasteigerResult {
-  std::vector<double> charges;          // per atom of the graph
-  std::vector<bool> without_parameters; // atoms kept at their formal charge, out of the equalisation
+  std::vector<double> charges;           // per atom of the graph
+  std::vector<bool> without_parameters;  // atoms kept at their formal charge, out of the equalisation
 };
 
 // The iteration as RDKit runs it (written here by hand: no packaged library

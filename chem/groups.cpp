@@ -33,8 +33,8 @@ Group chosen_group(const Crystal& crystal, const Chemistry& chem, const std::str
   for (const Neighbour& nb : chem.connectivity.neighbours[atom]) {
     const gemmi::El el = crystal.atoms[nb.image.atom].element.elem;
     if (gemmi::is_hydrogen(el))
-      throw FileError(crystal.source, a.line, name + ": carries its hydrogen atom " +
-                                                  crystal.atoms[nb.image.atom].label + " already");
+      throw FileError(crystal.source, a.line,
+                      name + ": carries its hydrogen atom " + crystal.atoms[nb.image.atom].label + " already");
     if (gemmi::is_metal(el)) continue;
     if (++non_metal == 1) g.carrier = nb.image;
   }
@@ -66,8 +66,8 @@ GroupSearch find_groups(const Crystal& crystal, const Chemistry& chem, const Gro
       const bool agrees = (g.kind == GroupKind::hydroxyl && f->role == OxygenRole::hydroxyl) ||
                           (g.kind == GroupKind::water && f->role == OxygenRole::water);
       if (!agrees)
-        out.notes.push_back("group " + label + " chosen by hand; the chemistry found " + role_name(f->role) +
-                            " (" + f->reason + ")");
+        out.notes.push_back("group " + label + " chosen by hand; the chemistry found " + role_name(f->role) + " (" +
+                            f->reason + ")");
       chosen.push_back(g);
     }
     for (std::size_t i = 0; i < crystal.atoms.size(); ++i)

@@ -25,8 +25,8 @@ struct PossibleGroup {
 };
 
 struct GroupSearch {
-  std::vector<Group> groups;           // in file order
-  std::vector<PossibleGroup> possible; // named in the report, not placed
+  std::vector<Group> groups;            // in file order
+  std::vector<PossibleGroup> possible;  // named in the report, not placed
   std::vector<std::string> notes;
 };
 

@@ -26,8 +26,8 @@ int conjugation_electrons(const ChemGraph& g, int atom) {
 bool may_conjugate(const ChemGraph& g, int atom) {
   const gemmi::El el = g.atoms[atom].el;
   const int outer = outer_electrons(el);
-  const bool kind_ok = gemmi::is_hydrogen(el) || el <= gemmi::El::Ne || (outer != 5 && outer != 6) ||
-                       (outer == 6 && g.degree(atom) < 2);
+  const bool kind_ok =
+      gemmi::is_hydrogen(el) || el <= gemmi::El::Ne || (outer != 5 && outer != 6) || (outer == 6 && g.degree(atom) < 2);
   return kind_ok && outer > 0 && conjugation_electrons(g, atom) > 0;
 }
 

@@ -11,15 +11,12 @@ double acceptor_reach(gemmi::El el) {
   switch (el) {
     case gemmi::El::O:
     case gemmi::El::N:
-    case gemmi::El::F:
-      return 3.5;
+    case gemmi::El::F: return 3.5;
     case gemmi::El::S:
     case gemmi::El::Cl:
     case gemmi::El::Br:
-    case gemmi::El::I:
-      return 3.8;
-    default:
-      return 0.0;
+    case gemmi::El::I: return 3.8;
+    default: return 0.0;
   }
 }
 

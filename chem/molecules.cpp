@@ -6,7 +6,6 @@
 #include <numeric>  // for iota
 #include <tuple>
 
-
 namespace kaprino {
 
 namespace {
@@ -93,7 +92,7 @@ MoleculeSet assemble_molecules(const Crystal& crystal, const SymmetryTable& symm
       }
 
     Molecule mol;
-    std::map<ImageKey, int> member;                         // image -> member
+    std::map<ImageKey, int> member;                          // image -> member
     std::map<std::tuple<int, int>, ImageKey> site_of_class;  // (atom, canonical op) -> first key
     bool extended = false;
     auto add = [&](const SiteImage& im) {

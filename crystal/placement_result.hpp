@@ -15,26 +15,26 @@ namespace kaprino {
 // -180 to 180 degrees (kJ/mol above its minimum), and the minimum of the
 // parabola fitted after it.
 struct ProfileCurve {
-  std::string axis;                 // the bond the hydrogen turns about: "C3    -O1    " as the listing
-                                    // prints it, "C3-O1" in the structure's labels once placed
+  std::string axis;  // the bond the hydrogen turns about: "C3    -O1    " as the listing
+                     // prints it, "C3-O1" in the structure's labels once placed
   std::vector<double> angle, energy;
   bool has_minimum = false;
-  double xm = 0, ym = 0;            // fitted minimum (degrees, kJ/mol)
+  double xm = 0, ym = 0;  // fitted minimum (degrees, kJ/mol)
 };
 
 // The acceptor of a hydrogen bond D-H...A, A by its label and symmetry code.
 struct HBondGeometry {
   bool found = false;
-  std::string acceptor;             // label of the acceptor atom in the user's file
-  std::string symmetry = ".";       // "." for the atom itself, else "n_klm" (operation n, translation k-5, l-5, m-5)
+  std::string acceptor;        // label of the acceptor atom in the user's file
+  std::string symmetry = ".";  // "." for the atom itself, else "n_klm" (operation n, translation k-5, l-5, m-5)
   double dh = 0, ha = 0, da = 0, dha = 0;  // A, A, A, degrees
 };
 
 // A hydrogen as one method placed it.
 struct MethodPosition {
   bool placed = false;
-  gemmi::Fractional frac;           // fractional coordinates
-  HBondGeometry hbond;              // its best hydrogen bond
+  gemmi::Fractional frac;  // fractional coordinates
+  HBondGeometry hbond;     // its best hydrogen bond
 };
 
 enum class Method { network, classic };
@@ -46,20 +46,20 @@ inline const char* method_name(Method m) { return m == Method::network ? "networ
 inline constexpr const char* kSymmetryImage = "a symmetry image of another hydrogen of the group";
 
 struct PlacedHydrogen {
-  std::string label;                // new label, unique in the structure ("H1", "H3A")
-  std::string oxygen;               // label of its oxygen in the user's file
-  std::string kind;                 // "hydroxyl" or "water"
-  double u_iso = 0.05;              // 1.5 U-eq of the oxygen, or 0.05 without one
+  std::string label;    // new label, unique in the structure ("H1", "H3A")
+  std::string oxygen;   // label of its oxygen in the user's file
+  std::string kind;     // "hydroxyl" or "water"
+  double u_iso = 0.05;  // 1.5 U-eq of the oxygen, or 0.05 without one
   MethodPosition network, classic;
-  double methods_angle = 0;         // angle at O between the two methods' O-H, degrees
+  double methods_angle = 0;  // angle at O between the two methods' O-H, degrees
   // The classic method's refinement.
-  gemmi::Fractional classic_start;     // where its refinement started (the geometric start)
-  double classic_start_angle = 0;      // angle at O between its start and its refined O-H, degrees
-  double classic_turn = 0;             // total turn the refinement applied, degrees
+  gemmi::Fractional classic_start;  // where its refinement started (the geometric start)
+  double classic_start_angle = 0;   // angle at O between its start and its refined O-H, degrees
+  double classic_turn = 0;          // total turn the refinement applied, degrees
   std::vector<ProfileCurve> profiles;
-  bool written = true;              // false: not in the written files (see reason)
-  std::string reason;               // why it is not written: a symmetry image of another hydrogen of the
-                                    // same group, or the chosen method left its group without hydrogens
+  bool written = true;  // false: not in the written files (see reason)
+  std::string reason;   // why it is not written: a symmetry image of another hydrogen of the
+                        // same group, or the chosen method left its group without hydrogens
   std::vector<std::string> warnings;
 
   const MethodPosition& position(Method m) const { return m == Method::network ? network : classic; }
@@ -77,9 +77,9 @@ struct StructureResult {
   // Groups the chosen method left without hydrogens, each "O3 (water): why";
   // a structure with any is incomplete, and fails.
   std::vector<std::string> unplaced;
-  std::string classic_not_run;      // why the classic method was not run; empty when it was
-  std::string error;                // empty when it succeeded
-  std::vector<std::string> outputs; // paths of the files written
+  std::string classic_not_run;       // why the classic method was not run; empty when it was
+  std::string error;                 // empty when it succeeded
+  std::vector<std::string> outputs;  // paths of the files written
 
   // Placed: no error and no group left without hydrogens.
   bool complete() const { return error.empty() && unplaced.empty(); }

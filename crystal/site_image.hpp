@@ -10,8 +10,8 @@ using LatticeShift = std::array<int, 3>;
 
 // The position operations[op] applied to atoms[atom], plus shift.
 struct SiteImage {
-  int atom = -1;       // index into Crystal::atoms
-  int op = 0;          // index into Crystal::operations (0: the identity)
+  int atom = -1;  // index into Crystal::atoms
+  int op = 0;     // index into Crystal::operations (0: the identity)
   LatticeShift shift{};
 };
 

@@ -5,7 +5,7 @@
 
 #include <algorithm>  // for max
 #include <array>
-#include <cmath>      // for round
+#include <cmath>  // for round
 
 namespace kaprino {
 

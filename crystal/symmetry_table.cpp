@@ -1,7 +1,7 @@
 // The space group as a multiplication table.
 #include "crystal/symmetry_table.hpp"
 
-#include <cmath>   // for floor
+#include <cmath>  // for floor
 #include <string>
 
 #include "crystal/file_error.hpp"
@@ -53,9 +53,9 @@ SymmetryTable::SymmetryTable(const Crystal& crystal) : crystal_(&crystal), ops_(
     LatticeShift shift{};
     int k = find_op(ops_, split_translation(ops_[a].inverse(), shift));
     if (k < 0)
-      throw FileError(crystal.source, 0,
-                      "the symmetry operations do not form a group: the inverse of " + ops_[a].triplet() +
-                          " is not among them");
+      throw FileError(
+          crystal.source, 0,
+          "the symmetry operations do not form a group: the inverse of " + ops_[a].triplet() + " is not among them");
     inverse_[a] = k;
     inverse_shift_[a] = shift;
   }

@@ -6,8 +6,8 @@
 
 #include <gemmi/unitcell.hpp>  // for Fractional, Position, UnitCell
 
-#include "crystal/site_image.hpp"
 #include "crystal/crystal.hpp"
+#include "crystal/site_image.hpp"
 
 namespace kaprino {
 
@@ -31,12 +31,8 @@ class SymmetryTable {
   gemmi::Fractional apply(const SiteImage& image, const gemmi::Fractional& frac) const;
 
   // Fractional position of an image of its atom.
-  gemmi::Fractional position(const SiteImage& image) const {
-    return apply(image, crystal_->atoms[image.atom].frac);
-  }
-  gemmi::Position cartesian(const SiteImage& image) const {
-    return crystal_->cell.orthogonalize(position(image));
-  }
+  gemmi::Fractional position(const SiteImage& image) const { return apply(image, crystal_->atoms[image.atom].frac); }
+  gemmi::Position cartesian(const SiteImage& image) const { return crystal_->cell.orthogonalize(position(image)); }
 
   // Number of operations that leave the atom's site in place (with a
   // lattice translation, within 0.05 A): its site-symmetry order.
@@ -47,7 +43,7 @@ class SymmetryTable {
  private:
   const Crystal* crystal_;
   std::vector<gemmi::Op> ops_;
-  std::vector<int> product_;           // product_[a * n + b]: index of ops[a] * ops[b]
+  std::vector<int> product_;  // product_[a * n + b]: index of ops[a] * ops[b]
   std::vector<LatticeShift> product_shift_;
   std::vector<int> inverse_;
   std::vector<LatticeShift> inverse_shift_;

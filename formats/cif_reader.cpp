@@ -12,12 +12,12 @@
 #include <gemmi/cif.hpp>       // for read_memory, Block, Table
 #include <gemmi/unitcell.hpp>  // for UnitCell::calculate_u_eq
 
-#include "crystal/file_error.hpp"
 #include "crystal/cell_height.hpp"
 #include "crystal/element_symbol.hpp"
+#include "crystal/file_error.hpp"
 #include "crystal/space_group_symbol.hpp"
-#include "formats/structure_text.hpp"
 #include "crystal/symmetry_operations.hpp"
+#include "formats/structure_text.hpp"
 #include "formats/symmetry_triplet.hpp"
 
 namespace kaprino {
@@ -147,8 +147,7 @@ cif::Block& choose_block(cif::Document& doc, const std::string& name, const std:
   if (!name.empty()) {
     for (cif::Block& block : doc.blocks)
       if (lower(block.name) == lower(name)) {
-        if (!has_atom_sites(block))
-          throw FileError(path, 0, "data block " + quoted_value(name) + " has no atom sites");
+        if (!has_atom_sites(block)) throw FileError(path, 0, "data block " + quoted_value(name) + " has no atom sites");
         return block;
       }
     std::string present;
@@ -322,9 +321,9 @@ class DisorderParts {
 std::vector<CrystalAtom> read_atoms(cif::Block& block, const gemmi::UnitCell& cell, const SourceLines& lines,
                                     const std::string& path, std::vector<std::string>& warnings) {
   enum { kLabel, kSymbol, kX, kY, kZ, kUiso, kBiso, kOcc, kGroup, kAdpType, kDisplaceType };
-  cif::Table table = block.find("_atom_site_", {"label", "?type_symbol", "?fract_x", "?fract_y", "?fract_z",
-                                                "?U_iso_or_equiv", "?B_iso_or_equiv", "?occupancy", "?disorder_group",
-                                                "?adp_type", "?thermal_displace_type"});
+  cif::Table table = block.find(
+      "_atom_site_", {"label", "?type_symbol", "?fract_x", "?fract_y", "?fract_z", "?U_iso_or_equiv", "?B_iso_or_equiv",
+                      "?occupancy", "?disorder_group", "?adp_type", "?thermal_displace_type"});
   const cif::Item* first_tag = block.find_values("_atom_site_fract_x").item();
   if (!table.ok()) throw FileError(path, line_of(first_tag), "atom sites without _atom_site_label");
   const int start = table.loop_item ? line_of(table.loop_item) : line_of(block.find_pair_item("_atom_site_label"));
@@ -374,8 +373,8 @@ std::vector<CrystalAtom> read_atoms(cif::Block& block, const gemmi::UnitCell& ce
       const std::string& raw = row[column];
       if (cif_number(raw, value)) return true;
       if (number_before_su(raw, value)) {
-        warnings.push_back(who + ": " + what + " " + quoted_value(raw) + " has an unreadable s.u.; " +
-                           what + " read as " + cif::as_string(raw).substr(0, cif::as_string(raw).find('(')));
+        warnings.push_back(who + ": " + what + " " + quoted_value(raw) + " has an unreadable s.u.; " + what +
+                           " read as " + cif::as_string(raw).substr(0, cif::as_string(raw).find('(')));
         return true;
       }
       warnings.push_back(who + ": " + what + " " + quoted_value(raw) + " is not a number; left out");
@@ -414,8 +413,8 @@ std::vector<CrystalAtom> read_atoms(cif::Block& block, const gemmi::UnitCell& ce
                            (is_water_label(atom.label) ? ", a water's" : "") +
                            (formula.empty() ? "" : " (by the formula " + formula_text + ")"));
       else if (!symbol.empty())
-        warnings.push_back(who + ": type symbol " + quoted_value(symbol) + " names no element; " +
-                           atom.element.name() + " taken from the label");
+        warnings.push_back(who + ": type symbol " + quoted_value(symbol) + " names no element; " + atom.element.name() +
+                           " taken from the label");
       else if (ambiguous)
         warnings.push_back(who + ": element " + std::string(atom.element.name()) +
                            " taken from the label (no type symbol)");
@@ -489,8 +488,10 @@ Crystal read_cif(const std::string& path, const std::string& block_name) {
     int line = 0;
     for (const char* tag : {"_space_group_symop_operation_xyz", "_symmetry_equiv_pos_as_xyz"})
       if (line == 0) line = line_of(block.find_values(tag).item());
-    throw FileError(path, line, "the symmetry operation " + *fault + " does not fit the cell: it would change the "
-                                "distances between atoms");
+    throw FileError(path, line,
+                    "the symmetry operation " + *fault +
+                        " does not fit the cell: it would change the "
+                        "distances between atoms");
   }
   crystal.neutron = neutron_probe(block);
   crystal.atoms = read_atoms(block, crystal.cell, lines, path, crystal.warnings);

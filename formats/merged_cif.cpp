@@ -15,8 +15,8 @@
 #include <gemmi/to_cif.hpp>  // for write_cif_to_stream
 
 #include "crystal/file_error.hpp"
-#include "formats/output_file.hpp"  // for write_file_atomically
 #include "crystal/site_multiplicity.hpp"
+#include "formats/output_file.hpp"  // for write_file_atomically
 
 namespace kaprino {
 
@@ -31,9 +31,7 @@ std::string lower(std::string s) {
   return s;
 }
 
-bool starts_with(const std::string& s, const std::string& prefix) {
-  return s.compare(0, prefix.size(), prefix) == 0;
-}
+bool starts_with(const std::string& s, const std::string& prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
 
 // A number with a fixed count of decimals, never "-0.000".
 std::string fixed(double v, int decimals) {
@@ -160,8 +158,7 @@ std::string without_su(const std::string& value) { return value.substr(0, value.
 // `parent` is the row of its oxygen. Unknown values are '?'; a standard
 // uncertainty is inapplicable ('.') to a calculated position.
 std::string atom_site_value(const std::string& tag, const PlacedHydrogen& h, const gemmi::Fractional& frac,
-                            const Crystal& crystal, const cif::Loop& loop, std::size_t parent,
-                            bool u_written) {
+                            const Crystal& crystal, const cif::Loop& loop, std::size_t parent, bool u_written) {
   const std::string t = lower(tag).substr(std::string("_atom_site_").size());
   auto parent_value = [&](const char* name) -> std::string {
     const int col = loop.find_tag(std::string("_atom_site_") + name);
@@ -185,8 +182,7 @@ std::string atom_site_value(const std::string& tag, const PlacedHydrogen& h, con
     return occ.empty() || cif::is_null(occ) ? "1" : occ;
   }
   if (t == "disorder_assembly" || t == "disorder_group") return parent_value(t.c_str());
-  if (t.size() > 3 && (t.compare(t.size() - 3, 3, "_su") == 0 || t.compare(t.size() - 4, 4, "_esd") == 0))
-    return ".";
+  if (t.size() > 3 && (t.compare(t.size() - 3, 3, "_su") == 0 || t.compare(t.size() - 4, 4, "_esd") == 0)) return ".";
   return "?";
 }
 
@@ -197,7 +193,8 @@ bool add_needed_column(const cif::Block& block, cif::Loop& loop, const std::stri
                        std::vector<std::string>& notes) {
   if (loop.find_tag(tag) >= 0) return true;
   if (block_has_tag(block, tag)) {
-    notes.push_back("the file holds " + tag + " as a single item outside the atom-site loop: the new hydrogens "
+    notes.push_back("the file holds " + tag +
+                    " as a single item outside the atom-site loop: the new hydrogens "
                     "are written without it");
     return false;
   }
@@ -225,7 +222,8 @@ void add_atom_sites(const cif::Block& block, cif::Loop& loop, const std::vector<
         const std::string label = cif::as_string(loop.val(r, label_col));
         if (pass == 0 ? label == oxygen : lower(label) == lower(oxygen)) return r;
       }
-    throw FileError(path, 0, "the oxygen " + quoted_value(oxygen) + " of a placed hydrogen is not in the atom-site loop");
+    throw FileError(path, 0,
+                    "the oxygen " + quoted_value(oxygen) + " of a placed hydrogen is not in the atom-site loop");
   };
   std::multimap<std::size_t, std::vector<std::string>> added;  // by the row of the oxygen, in order
   for (const PlacedHydrogen* h : hydrogens) {
@@ -240,7 +238,8 @@ void add_atom_sites(const cif::Block& block, cif::Loop& loop, const std::vector<
   for (std::size_t r = 0; r < rows; ++r) {
     values.insert(values.end(), loop.values.begin() + r * width, loop.values.begin() + (r + 1) * width);
     auto range = added.equal_range(r);
-    for (auto it = range.first; it != range.second; ++it) values.insert(values.end(), it->second.begin(), it->second.end());
+    for (auto it = range.first; it != range.second; ++it)
+      values.insert(values.end(), it->second.begin(), it->second.end());
   }
   loop.values = std::move(values);
 }
@@ -290,7 +289,8 @@ void add_hbonds(cif::Block& block, const std::vector<const PlacedHydrogen*>& hyd
     if (block_has_tag(block, tag)) {
       // Rows of a loop beside a stray item of the same name cannot be told
       // apart from it: the table is left as it is.
-      notes.push_back(std::string("the file holds ") + tag + " outside its hydrogen-bond loop: the new hydrogen "
+      notes.push_back(std::string("the file holds ") + tag +
+                      " outside its hydrogen-bond loop: the new hydrogen "
                       "bonds are not added to it");
       return;
     }

@@ -14,8 +14,8 @@
 #include <sstream>
 
 #include "crystal/file_error.hpp"
-#include "formats/output_file.hpp"  // for write_file_atomically
 #include "crystal/site_multiplicity.hpp"
+#include "formats/output_file.hpp"  // for write_file_atomically
 
 namespace kaprino {
 
@@ -107,8 +107,10 @@ std::vector<Instruction> read_instructions(const std::vector<Line>& lines) {
         std::size_t end = std::min(s.find_first_of(" \t", at), stop);
         if (end == std::string::npos) end = s.size();
         Word w{s.substr(at, end - at), k, at};
-        if (ins.keyword.empty()) ins.keyword = upper(w.text);
-        else ins.words.push_back(std::move(w));
+        if (ins.keyword.empty())
+          ins.keyword = upper(w.text);
+        else
+          ins.words.push_back(std::move(w));
         at = end;
       }
       ins.last = k;
@@ -209,8 +211,10 @@ bool is_written(const PlacedHydrogen& h, Method method) { return h.written && h.
 
 std::string number(double v) {
   char buf[32];
-  if (std::fabs(v - std::round(v)) < 1e-6) std::snprintf(buf, sizeof buf, "%.0f", std::round(v));
-  else std::snprintf(buf, sizeof buf, "%.2f", v);
+  if (std::fabs(v - std::round(v)) < 1e-6)
+    std::snprintf(buf, sizeof buf, "%.0f", std::round(v));
+  else
+    std::snprintf(buf, sizeof buf, "%.2f", v);
   return buf;
 }
 
@@ -231,8 +235,8 @@ double hydrogen_sof(double oxygen_sof, int oxygen_order, int hydrogen_order) {
 
 std::string atom_line(const std::string& label, int sfac, const gemmi::Fractional& f, double sof) {
   char buf[128];
-  std::snprintf(buf, sizeof buf, "%-4s  %d %11.6f %11.6f %11.6f %11.5f %10.5f", label.c_str(), sfac, f.x, f.y,
-                f.z, sof, -1.5);
+  std::snprintf(buf, sizeof buf, "%-4s  %d %11.6f %11.6f %11.6f %11.5f %10.5f", label.c_str(), sfac, f.x, f.y, f.z, sof,
+                -1.5);
   return buf;
 }
 
@@ -323,8 +327,10 @@ class ResMerge {
       const bool hydroxyl = result_.hydrogens[of_oxygen[oxygen].front()].kind != "water";
 
       std::vector<std::string> block;
-      if (hydroxyl) block.push_back("AFIX 147");
-      else if (c.afix != 0) block.push_back("AFIX 0");
+      if (hydroxyl)
+        block.push_back("AFIX 147");
+      else if (c.afix != 0)
+        block.push_back("AFIX 0");
       std::vector<std::string> names;
       for (std::size_t i : of_oxygen[oxygen]) {
         const PlacedHydrogen& h = result_.hydrogens[i];
@@ -394,7 +400,6 @@ class ResMerge {
   std::vector<std::string> notes_;  // what the file changed of the names
 
  private:
-
   void insert_at(std::size_t position, const std::vector<std::string>& texts) {
     std::vector<std::string>& v = inserted_[position];
     v.insert(v.end(), texts.begin(), texts.end());
@@ -426,7 +431,8 @@ class ResMerge {
           break;
         }
     }
-    if (!found) throw FileError(path_, 0, "the oxygen " + quoted_value(label) + " of a placed hydrogen is not in the file");
+    if (!found)
+      throw FileError(path_, 0, "the oxygen " + quoted_value(label) + " of a placed hydrogen is not in the file");
     if (found->line <= 0 || static_cast<std::size_t>(std::max(found->line, found->last_line)) > lines_.size())
       throw FileError(path_, 0, "the line of the oxygen " + quoted_value(label) + " is not known");
     return *found;
@@ -455,7 +461,8 @@ class ResMerge {
       if (ins.keyword != "SFAC") continue;
       last = &ins;
       std::vector<std::string> names;
-      if (ins.words.size() >= 2 && is_number(ins.words[1].text)) names.push_back(ins.words[0].text);
+      if (ins.words.size() >= 2 && is_number(ins.words[1].text))
+        names.push_back(ins.words[0].text);
       else
         for (const Word& w : ins.words) names.push_back(w.text);
       for (const std::string& n : names) {

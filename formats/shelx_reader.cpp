@@ -17,10 +17,10 @@
 
 #include <gemmi/unitcell.hpp>  // for UnitCell::calculate_u_eq
 
-#include "crystal/file_error.hpp"
 #include "crystal/cell_height.hpp"
-#include "formats/structure_text.hpp"
+#include "crystal/file_error.hpp"
 #include "crystal/symmetry_operations.hpp"
+#include "formats/structure_text.hpp"
 #include "formats/symmetry_triplet.hpp"
 
 namespace kaprino {
@@ -315,7 +315,7 @@ class ShelxReader {
       if (i >= 5 && !read_number(t[i], v)) {
         // The occupancy and the U are not needed to place hydrogens: an
         // unreadable one is named and left out.
-        crystal_.warnings.push_back(who + " " + names[i - 2] + " " + kaprino::quoted(t[i]) + " is not a number; " +
+        crystal_.warnings.push_back(who + " " + names[i - 2] + " " + quoted_value(t[i]) + " is not a number; " +
                                     (i == 5 ? "occupancy 1 taken" : "U left out") + " (line " +
                                     std::to_string(st.first_line) + ")");
         atom.values.push_back(std::numeric_limits<double>::quiet_NaN());
@@ -336,8 +336,9 @@ class ShelxReader {
     if (const auto fault = group_fault(ops))
       throw FileError(path_, symmetry_line_, "the symmetry operators do not form a group: " + *fault);
     if (const auto fault = metric_fault(ops, crystal_.cell))
-      throw FileError(path_, symmetry_line_, "the symmetry operation " + *fault +
-                                                 " does not fit the cell: it would change the distances between atoms");
+      throw FileError(
+          path_, symmetry_line_,
+          "the symmetry operation " + *fault + " does not fit the cell: it would change the distances between atoms");
     return ops;
   }
 

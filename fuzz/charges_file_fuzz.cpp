@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <string>
 
-#include "fuzz/fuzz_files.hpp"
 #include "classic/files/charges_file.hpp"
 #include "classic/files/lumox_file.hpp"
 #include "classic/model/run_stop.hpp"
+#include "fuzz/fuzz_files.hpp"
 
 namespace kaprino {
 namespace {
@@ -39,8 +39,9 @@ void load_atoms(Model& m, RunValues& v) {
   RecordFile str;
   str.open_text(kStructure, "lumox.input");
   StructureControl control;
-  if (read_title(str) || read_lattice(str, m.LSTFILE, v.LATSYM) || read_control_record(str, m.LSTFILE, control, v.NATOM) ||
-      read_cell(str, m) || read_atoms(str, m, control, v.NATOM))
+  if (read_title(str) || read_lattice(str, m.LSTFILE, v.LATSYM) ||
+      read_control_record(str, m.LSTFILE, control, v.NATOM) || read_cell(str, m) ||
+      read_atoms(str, m, control, v.NATOM))
     fuzz::fail("the fixed structure does not read");
   uppercase_labels(m, v.NATOM);
 }

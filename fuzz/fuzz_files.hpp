@@ -6,7 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
-#include <cstdio>  // for fprintf, snprintf
+#include <cstdio>   // for fprintf, snprintf
 #include <cstdlib>  // for atexit, getenv, strtod
 #include <filesystem>
 #include <fstream>

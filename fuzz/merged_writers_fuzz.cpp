@@ -6,11 +6,11 @@
 #include <string_view>
 
 #include "crystal/file_error.hpp"
-#include "fuzz/fuzz_files.hpp"
 #include "formats/cif_reader.hpp"
 #include "formats/merged_cif.hpp"
 #include "formats/merged_res.hpp"
 #include "formats/shelx_reader.hpp"
+#include "fuzz/fuzz_files.hpp"
 
 namespace kaprino {
 namespace {
@@ -35,7 +35,8 @@ StructureResult placement_for(const Crystal& c) {
     if (a.element == gemmi::El::O && oxygens.size() < 2) oxygens.push_back(&a);
   if (oxygens.empty()) return result;
   const CrystalAtom& water = *oxygens.back();
-  if (oxygens.size() == 2) result.hydrogens.push_back(hydrogen_near(c, *oxygens[0], "H1", "hydroxyl", {0.3, 0.8, -0.5}));
+  if (oxygens.size() == 2)
+    result.hydrogens.push_back(hydrogen_near(c, *oxygens[0], "H1", "hydroxyl", {0.3, 0.8, -0.5}));
   result.hydrogens.push_back(hydrogen_near(c, water, "H2A", "water", {0.6, 0.7, 0.2}));
   result.hydrogens.push_back(hydrogen_near(c, water, "H2B", "water", {-0.7, 0.6, 0.1}));
   result.groups = oxygens.size() == 2 ? 2 : 1;

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "crystal/file_error.hpp"
 #include "classic/driver/run.hpp"
-#include "fuzz/fuzz_files.hpp"
 #include "classic/model/run_stop.hpp"
+#include "crystal/file_error.hpp"
+#include "fuzz/fuzz_files.hpp"
 #include "pipeline/prep.hpp"
 
 namespace kaprino::fuzz {

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string>
 
-#include "fuzz/fuzz_files.hpp"
-#include "classic/geometry/symmetry.hpp"
 #include "classic/files/lumox_file.hpp"
+#include "classic/geometry/symmetry.hpp"
+#include "fuzz/fuzz_files.hpp"
 
 namespace kaprino {
 namespace {

@@ -15,8 +15,7 @@ bool far_acceptor(gemmi::El e) {
 
 std::optional<GroupKind> kind_of(int atom, const std::vector<Group>& groups) {
   for (const Group& g : groups)
-    if (g.oxygen == atom)
-      return g.kind;
+    if (g.oxygen == atom) return g.kind;
   return std::nullopt;
 }
 
@@ -42,32 +41,25 @@ double acceptor_weight(int atom, std::optional<GroupKind> group_kind, BondedNeig
       const size_t coordination = nb.size() + (group_kind ? missing_hydrogens(*group_kind) : 0);
       return coordination >= 3 ? params.weight_o * params.crowded_oxygen : params.weight_o;
     }
-    case gemmi::El::F:
-      return carbons ? params.weight_f * params.halogen_on_carbon : params.weight_f;
-    case gemmi::El::Cl:
-      return carbons ? params.weight_cl * params.halogen_on_carbon : params.weight_cl;
-    case gemmi::El::Br:
-      return carbons ? params.weight_br * params.halogen_on_carbon : params.weight_br;
-    case gemmi::El::I:
-      return carbons ? params.weight_i * params.halogen_on_carbon : params.weight_i;
+    case gemmi::El::F: return carbons ? params.weight_f * params.halogen_on_carbon : params.weight_f;
+    case gemmi::El::Cl: return carbons ? params.weight_cl * params.halogen_on_carbon : params.weight_cl;
+    case gemmi::El::Br: return carbons ? params.weight_br * params.halogen_on_carbon : params.weight_br;
+    case gemmi::El::I: return carbons ? params.weight_i * params.halogen_on_carbon : params.weight_i;
     case gemmi::El::S:  // a sulfonyl or sulfonate S has no lone pair
       return heavy >= 3 ? 0.0 : params.weight_s;
-    default:
-      return 0.0;
+    default: return 0.0;
   }
 }
 
-GroupSurroundings group_surroundings(const Group& group, const std::vector<Group>& groups,
-                                     BondedNeighbours& bonds, const CrystalImages& images,
-                                     const NetworkParameters& params) {
+GroupSurroundings group_surroundings(const Group& group, const std::vector<Group>& groups, BondedNeighbours& bonds,
+                                     const CrystalImages& images, const NetworkParameters& params) {
   const std::vector<CrystalAtom>& atoms = images.crystal().atoms;
   GroupSurroundings out;
   out.oxygen = images.position(group.oxygen);
   double carrier_distance = 0.0;
   for (const AtomImage& n : bonds.of(group.oxygen)) {
     const gemmi::El e = placement_element(atoms[n.atom]);
-    if (e == gemmi::El::H)
-      continue;
+    if (e == gemmi::El::H) continue;
     out.bonded.push_back(n);
     if (gemmi::is_metal(e)) {
       out.metals.push_back(n.pos);
@@ -76,17 +68,14 @@ GroupSurroundings group_surroundings(const Group& group, const std::vector<Group
       carrier_distance = n.distance;
     }
   }
-  const double reach = std::max({params.short_reach, params.long_reach,
-                                 params.reach_metal + params.scoring_oh, params.reach_carbon + params.scoring_oh,
-                                 params.reach_other + params.scoring_oh, params.reach_hydrogen + params.scoring_oh});
+  const double reach = std::max({params.short_reach, params.long_reach, params.reach_metal + params.scoring_oh,
+                                 params.reach_carbon + params.scoring_oh, params.reach_other + params.scoring_oh,
+                                 params.reach_hydrogen + params.scoring_oh});
   for (const AtomImage& im : images.near(atoms[group.oxygen].frac, reach)) {
-    if (im.distance < 0.3)
-      continue;
+    if (im.distance < 0.3) continue;
     bool bonded = false;
-    for (const AtomImage& b : out.bonded)
-      bonded = bonded || b.pos.dist_sq(im.pos) < 0.05 * 0.05;
-    if (bonded)
-      continue;
+    for (const AtomImage& b : out.bonded) bonded = bonded || b.pos.dist_sq(im.pos) < 0.05 * 0.05;
+    if (bonded) continue;
     const gemmi::El e = placement_element(atoms[im.atom]);
     double r0 = params.reach_other;
     if (near_acceptor(e) || far_acceptor(e)) {

@@ -14,8 +14,8 @@
 namespace kaprino {
 
 struct Acceptor {
-  AtomImage image;        // distance: O...A
-  double weight = 0.0;    // element, crowding and distance ramp together
+  AtomImage image;      // distance: O...A
+  double weight = 0.0;  // element, crowding and distance ramp together
 };
 
 // An atom the group's H keep away from: energy k * occupancy * (reach - d)^2.
@@ -27,11 +27,11 @@ struct RepulsionSite {
 
 struct GroupSurroundings {
   gemmi::Position oxygen;
-  std::vector<AtomImage> bonded;               // non-hydrogen atoms bonded to the O
-  std::optional<gemmi::Position> carrier;      // nearest bonded atom that is not a metal
-  std::vector<gemmi::Position> metals;         // bonded metals
+  std::vector<AtomImage> bonded;           // non-hydrogen atoms bonded to the O
+  std::optional<gemmi::Position> carrier;  // nearest bonded atom that is not a metal
+  std::vector<gemmi::Position> metals;     // bonded metals
   std::vector<Acceptor> acceptors;
-  std::vector<RepulsionSite> repulsions;       // only those an H can reach
+  std::vector<RepulsionSite> repulsions;  // only those an H can reach
 };
 
 // Weight of an atom as an acceptor before the distance ramp (0: accepts no
@@ -41,8 +41,7 @@ double acceptor_weight(int atom, std::optional<GroupKind> group_kind, BondedNeig
                        const NetworkParameters& params);
 
 // groups: the groups being placed (their O are acceptors whose H are not yet known).
-GroupSurroundings group_surroundings(const Group& group, const std::vector<Group>& groups,
-                                     BondedNeighbours& bonds, const CrystalImages& images,
-                                     const NetworkParameters& params);
+GroupSurroundings group_surroundings(const Group& group, const std::vector<Group>& groups, BondedNeighbours& bonds,
+                                     const CrystalImages& images, const NetworkParameters& params);
 
 }  // namespace kaprino

@@ -11,8 +11,7 @@ gemmi::El placement_element(const CrystalAtom& atom) {
 }
 
 double bond_limit(gemmi::El a, gemmi::El b) {
-  if (gemmi::is_metal(a) || gemmi::is_metal(b))
-    return a == gemmi::El::H || b == gemmi::El::H ? 2.3 : 3.0;
+  if (gemmi::is_metal(a) || gemmi::is_metal(b)) return a == gemmi::El::H || b == gemmi::El::H ? 2.3 : 3.0;
   return double(gemmi::covalent_radius(a)) + double(gemmi::covalent_radius(b)) + 0.45;
 }
 
@@ -31,8 +30,7 @@ const std::vector<AtomImage>& BondedNeighbours::of(int atom) {
     // 3.1 A covers every bond to a metal and between light atoms.
     const double reach = std::max(3.1, double(gemmi::covalent_radius(el)) + largest_radius_ + 0.45);
     for (const AtomImage& im : images_->near(atoms[atom].frac, reach))
-      if (im.distance >= 0.3 && im.distance < bond_limit(el, placement_element(atoms[im.atom])))
-        entry->push_back(im);
+      if (im.distance >= 0.3 && im.distance < bond_limit(el, placement_element(atoms[im.atom]))) entry->push_back(im);
   }
   return *entry;
 }

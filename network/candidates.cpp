@@ -45,8 +45,7 @@ void add_turns(const gemmi::Vec3& b, double step, double half_angle, std::vector
 std::vector<Orientation> general_hydroxyl(const std::optional<gemmi::Vec3>& bond, const NetworkParameters& params) {
   std::vector<Orientation> out;
   if (!bond) {
-    for (const gemmi::Vec3& d : sphere_directions(params.sphere_points))
-      out.push_back(hydroxyl_orientation(d));
+    for (const gemmi::Vec3& d : sphere_directions(params.sphere_points)) out.push_back(hydroxyl_orientation(d));
     return out;
   }
   const gemmi::Vec3 a = bond->normalized();
@@ -65,8 +64,7 @@ std::vector<Orientation> general_water(const NetworkParameters& params) {
   std::vector<Orientation> out;
   out.reserve(static_cast<size_t>(params.sphere_points) * grid_steps(180.0, params.water_turn_step));
   const double half = radians(params.water_angle / 2);
-  for (const gemmi::Vec3& b : sphere_directions(params.sphere_points))
-    add_turns(b, params.water_turn_step, half, out);
+  for (const gemmi::Vec3& b : sphere_directions(params.sphere_points)) add_turns(b, params.water_turn_step, half, out);
   return out;
 }
 
@@ -101,8 +99,7 @@ std::vector<Orientation> site_hydroxyl(const std::optional<gemmi::Vec3>& bond, c
         const gemmi::Vec3 w = n.cross(f);
         const double r = std::sqrt(1.0 - c * c);
         out.push_back(hydroxyl_orientation(c * f + r * w));
-        if (r > 1e-6)
-          out.push_back(hydroxyl_orientation(c * f - r * w));
+        if (r > 1e-6) out.push_back(hydroxyl_orientation(c * f - r * w));
       }
     }
   }
@@ -141,8 +138,7 @@ std::vector<Orientation> site_water(const SiteSymmetry& site, const NetworkParam
         gemmi::Vec3 best;
         for (int j = 0; j < 3; ++j) {
           gemmi::Vec3 c = gemmi::Vec3(j == 0, j == 1, j == 2) - op.rotation.column_copy(j);
-          if (c.length_sq() > best.length_sq())
-            best = c;
+          if (c.length_sq() > best.length_sq()) best = c;
         }
         gemmi::Vec3 p = best - best.dot(b) * b;
         if (p.length() > 1e-6) {
@@ -158,8 +154,7 @@ std::vector<Orientation> site_water(const SiteSymmetry& site, const NetworkParam
           const gemmi::Vec3 rp = op.rotation.multiply(p);
           ok = ok && (rp.dist_sq(p) < 1e-8 || rp.dist_sq(-p) < 1e-8);
         }
-        for (const gemmi::Vec3& q : kept)
-          ok = ok && std::fabs(p.dot(q)) < 1.0 - 1e-9;
+        for (const gemmi::Vec3& q : kept) ok = ok && std::fabs(p.dot(q)) < 1.0 - 1e-9;
         if (ok) {
           kept.push_back(p);
           out.push_back(water_orientation(b, p, half));
@@ -174,8 +169,7 @@ std::vector<Orientation> site_water(const SiteSymmetry& site, const NetworkParam
 std::vector<Orientation> kept_by_site(const SiteSymmetry& site, std::vector<Orientation> in) {
   std::vector<Orientation> out;
   for (const Orientation& o : in)
-    if (keeps_directions(site, o.h.data(), o.hydrogens))
-      out.push_back(o);
+    if (keeps_directions(site, o.h.data(), o.hydrogens)) out.push_back(o);
   return out;
 }
 
@@ -206,8 +200,7 @@ CandidateOrientations CandidateGrids::hydroxyl(const std::optional<gemmi::Vec3>&
   if (bond) {
     out.orientations = std::make_shared<const std::vector<Orientation>>(general_hydroxyl(bond, params_));
   } else {
-    if (!sphere_)
-      sphere_ = std::make_shared<const std::vector<Orientation>>(general_hydroxyl(bond, params_));
+    if (!sphere_) sphere_ = std::make_shared<const std::vector<Orientation>>(general_hydroxyl(bond, params_));
     out.orientations = sphere_;
   }
   return out;
@@ -223,8 +216,7 @@ CandidateOrientations CandidateGrids::water(const SiteSymmetry& site) {
     }
     out.site_symmetric = false;
   }
-  if (!water_)
-    water_ = std::make_shared<const std::vector<Orientation>>(general_water(params_));
+  if (!water_) water_ = std::make_shared<const std::vector<Orientation>>(general_water(params_));
   out.orientations = water_;
   return out;
 }

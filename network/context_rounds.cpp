@@ -25,15 +25,14 @@ double crowding(const Orientation& o, const gemmi::Vec3& oxygen, const std::vect
   return params.repulsion * e;
 }
 
-ContextBest best_in_context(const std::vector<Orientation>& grid, const GroupEnergy& energy,
-                            const gemmi::Vec3& oxygen, const std::vector<gemmi::Vec3>& hydrogens,
-                            const NetworkParameters& params, const ScoredOrientations* known) {
+ContextBest best_in_context(const std::vector<Orientation>& grid, const GroupEnergy& energy, const gemmi::Vec3& oxygen,
+                            const std::vector<gemmi::Vec3>& hydrogens, const NetworkParameters& params,
+                            const ScoredOrientations* known) {
   // Only hydrogens that an H of this group can reach count.
   std::vector<gemmi::Vec3> near;
   const double reach = params.hh_reach + params.scoring_oh;
   for (const gemmi::Vec3& h : hydrogens)
-    if (h.dist_sq(oxygen) < reach * reach)
-      near.push_back(h);
+    if (h.dist_sq(oxygen) < reach * reach) near.push_back(h);
 
   ContextBest best;
   best.total = std::numeric_limits<double>::infinity();
@@ -51,8 +50,7 @@ ContextBest best_in_context(const std::vector<Orientation>& grid, const GroupEne
       const int i = known->index[k];
       consider(i, known->energy[k], known->energy[k] + crowding(grid[i], oxygen, near, params));
     }
-    if (best.total <= known->others_floor)
-      return best;
+    if (best.total <= known->others_floor) return best;
     best = ContextBest();
     best.total = std::numeric_limits<double>::infinity();
   }
@@ -60,8 +58,7 @@ ContextBest best_in_context(const std::vector<Orientation>& grid, const GroupEne
   std::vector<char> done(n, 0);
   std::vector<double> crowded(n, -1.0);  // the crowding, once worked out
   auto crowding_of = [&](int i) {
-    if (crowded[i] < 0)
-      crowded[i] = near.empty() ? 0.0 : crowding(grid[i], oxygen, near, params);
+    if (crowded[i] < 0) crowded[i] = near.empty() ? 0.0 : crowding(grid[i], oxygen, near, params);
     return crowded[i];
   };
   auto score = [&](int i) {
@@ -71,8 +68,7 @@ ContextBest best_in_context(const std::vector<Orientation>& grid, const GroupEne
     consider(i, e, e + crowding_of(i));
   };
   if (n <= 4096) {  // a hydroxyl's torsions, a group on a special position
-    for (int i = 0; i < n; ++i)
-      score(i);
+    for (int i = 0; i < n; ++i) score(i);
     return best;
   }
   // An orientation's energy floor plus its crowding (a few H...H' distances)
@@ -80,8 +76,7 @@ ContextBest best_in_context(const std::vector<Orientation>& grid, const GroupEne
   // in growing shares, until the best total lies at or below the bound of
   // every orientation not yet scored.
   std::vector<double> floor(n);
-  for (int i = 0; i < n; ++i)
-    floor[i] = energy.energy_floor(grid[i]) + crowding_of(i);
+  for (int i = 0; i < n; ++i) floor[i] = energy.energy_floor(grid[i]) + crowding_of(i);
   std::vector<double> sorted(floor);
   for (int share = 512;; share *= 4) {
     double limit = std::numeric_limits<double>::infinity();
@@ -90,11 +85,9 @@ ContextBest best_in_context(const std::vector<Orientation>& grid, const GroupEne
       limit = sorted[share];
     }
     for (int i = 0; i < n; ++i)
-      if (floor[i] <= limit && !done[i])
-        score(i);
+      if (floor[i] <= limit && !done[i]) score(i);
     // an orientation not scored has its floor above limit
-    if (share >= n || best.total <= limit)
-      return best;
+    if (share >= n || best.total <= limit) return best;
   }
 }
 

@@ -20,10 +20,10 @@ double crowding(const Orientation& o, const gemmi::Vec3& oxygen, const std::vect
                 const NetworkParameters& params);
 
 struct ContextBest {
-  int index = -1;        // into the grid; -1 for an empty grid
-  double energy = 0.0;   // the group energy there
-  double total = 0.0;    // with the crowding
-  int scored = 0;        // orientations whose energy was worked out
+  int index = -1;       // into the grid; -1 for an empty grid
+  double energy = 0.0;  // the group energy there
+  double total = 0.0;   // with the crowding
+  int scored = 0;       // orientations whose energy was worked out
 };
 
 // The orientation of the grid with the lowest group energy plus crowding
@@ -32,8 +32,8 @@ struct ContextBest {
 // best among them lies at or below the floor of all the others, no more is
 // scored. Otherwise only orientations whose energy floor plus crowding lies
 // below the best found are scored.
-ContextBest best_in_context(const std::vector<Orientation>& grid, const GroupEnergy& energy,
-                            const gemmi::Vec3& oxygen, const std::vector<gemmi::Vec3>& hydrogens,
-                            const NetworkParameters& params, const ScoredOrientations* known = nullptr);
+ContextBest best_in_context(const std::vector<Orientation>& grid, const GroupEnergy& energy, const gemmi::Vec3& oxygen,
+                            const std::vector<gemmi::Vec3>& hydrogens, const NetworkParameters& params,
+                            const ScoredOrientations* known = nullptr);
 
 }  // namespace kaprino

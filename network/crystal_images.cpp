@@ -11,8 +11,7 @@ CrystalImages::CrystalImages(const Crystal& crystal) : crystal_(&crystal) {
   for (const gemmi::Op& op : crystal.operations) {
     gemmi::Mat33 r;
     for (int i = 0; i < 3; ++i)
-      for (int j = 0; j < 3; ++j)
-        r[i][j] = op.rot[i][j] / den;
+      for (int j = 0; j < 3; ++j) r[i][j] = op.rot[i][j] / den;
     rotations_.push_back(r);
     translations_.push_back(gemmi::Vec3(op.tran[0] / den, op.tran[1] / den, op.tran[2] / den));
   }
@@ -20,11 +19,9 @@ CrystalImages::CrystalImages(const Crystal& crystal) : crystal_(&crystal) {
     rotations_.push_back(gemmi::Mat33());
     translations_.push_back(gemmi::Vec3());
   }
-  for (const CrystalAtom& atom : crystal.atoms)
-    positions_.push_back(crystal.cell.orthogonalize(atom.frac));
+  for (const CrystalAtom& atom : crystal.atoms) positions_.push_back(crystal.cell.orthogonalize(atom.frac));
   const gemmi::Mat33& f = crystal.cell.frac.mat;
-  for (int i = 0; i < 3; ++i)
-    reciprocal_[i] = std::sqrt(f[i][0] * f[i][0] + f[i][1] * f[i][1] + f[i][2] * f[i][2]);
+  for (int i = 0; i < 3; ++i) reciprocal_[i] = std::sqrt(f[i][0] * f[i][0] + f[i][1] * f[i][1] + f[i][2] * f[i][2]);
 }
 
 gemmi::Fractional CrystalImages::image_frac(int operation, const LatticeShift& shift,
@@ -50,8 +47,7 @@ std::vector<AtomImage> CrystalImages::near(const gemmi::Fractional& centre, doub
   // An image whose offset from the centre, brought into [-0.5, 0.5] along an
   // axis, lies within radius needs at most this many further cells.
   int reach[3];
-  for (int i = 0; i < 3; ++i)
-    reach[i] = static_cast<int>(std::floor(radius * reciprocal_[i] + 0.5));
+  for (int i = 0; i < 3; ++i) reach[i] = static_cast<int>(std::floor(radius * reciprocal_[i] + 0.5));
   const double radius_sq = radius * radius;
   const double same_sq = 0.02 * 0.02;
   std::vector<AtomImage> out;
@@ -70,13 +66,10 @@ std::vector<AtomImage> CrystalImages::near(const gemmi::Fractional& centre, doub
             LatticeShift s{base[0] + s0, base[1] + s1, base[2] + s2};
             gemmi::Position p(orth.multiply(gemmi::Vec3(y.x + s[0], y.y + s[1], y.z + s[2])));
             double d_sq = p.dist_sq(c);
-            if (d_sq >= radius_sq)
-              continue;
+            if (d_sq >= radius_sq) continue;
             bool seen = false;
-            for (size_t i = first; i < out.size() && !seen; ++i)
-              seen = out[i].pos.dist_sq(p) < same_sq;
-            if (!seen)
-              out.push_back(AtomImage{atom, k, s, p, std::sqrt(d_sq)});
+            for (size_t i = first; i < out.size() && !seen; ++i) seen = out[i].pos.dist_sq(p) < same_sq;
+            if (!seen) out.push_back(AtomImage{atom, k, s, p, std::sqrt(d_sq)});
           }
     }
   }

@@ -7,8 +7,8 @@
 #include <gemmi/math.hpp>      // for Mat33, Vec3, Transform
 #include <gemmi/unitcell.hpp>  // for Position, Fractional
 
-#include "crystal/site_image.hpp"  // for LatticeShift
 #include "crystal/crystal.hpp"
+#include "crystal/site_image.hpp"  // for LatticeShift
 
 namespace kaprino {
 
@@ -17,8 +17,8 @@ struct AtomImage {
   int atom = -1;
   int operation = 0;
   LatticeShift shift{};
-  gemmi::Position pos;      // Cartesian
-  double distance = 0.0;    // from the point searched around
+  gemmi::Position pos;    // Cartesian
+  double distance = 0.0;  // from the point searched around
 };
 
 class CrystalImages {
@@ -32,12 +32,10 @@ class CrystalImages {
   // Images of the given atoms (all atoms when empty) within radius of the
   // point, each position once (an atom on a special position is reached by
   // several operations). Ordered by atom, then operation, then shift.
-  std::vector<AtomImage> near(const gemmi::Fractional& centre, double radius,
-                              const std::vector<int>& atoms = {}) const;
+  std::vector<AtomImage> near(const gemmi::Fractional& centre, double radius, const std::vector<int>& atoms = {}) const;
 
   // The image of an atom's fractional position.
-  gemmi::Fractional image_frac(int operation, const LatticeShift& shift,
-                               const gemmi::Fractional& frac) const;
+  gemmi::Fractional image_frac(int operation, const LatticeShift& shift, const gemmi::Fractional& frac) const;
   // The operation with its shift as a Cartesian map.
   gemmi::Transform cartesian(int operation, const LatticeShift& shift) const;
 

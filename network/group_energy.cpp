@@ -18,7 +18,9 @@ double power(double x, double n) { return n == 3.0 ? x * x * x : std::pow(x, n);
 
 GroupEnergy::GroupEnergy(const GroupSurroundings& surroundings, std::vector<gemmi::Transform> own_images,
                          const NetworkParameters& params)
-    : params_(params), metal_angle_(params.metal_angle * pi / 180.0), metal_cosine_(std::cos(metal_angle_)),
+    : params_(params),
+      metal_angle_(params.metal_angle * pi / 180.0),
+      metal_cosine_(std::cos(metal_angle_)),
       own_images_(std::move(own_images)),
       oxygen_(surroundings.oxygen) {
   const double d = params.scoring_oh;
@@ -34,19 +36,20 @@ GroupEnergy::GroupEnergy(const GroupSurroundings& surroundings, std::vector<gemm
       for (int k = 1; k <= ceiling_steps; ++k) {
         const double t = distance * std::min(1.0, -1.0 + 2.0 * k / ceiling_steps + 1e-9);
         const double c = (d - t) / std::sqrt(site.distance_sq - 2.0 * d * t + d * d);
-        site.ceiling.push_back(std::min(a.weight, a.weight * power((1.0 - c) / 2.0, params.angle_power) * (1.0 + 1e-9) + 1e-12));
+        site.ceiling.push_back(
+            std::min(a.weight, a.weight * power((1.0 - c) / 2.0, params.angle_power) * (1.0 + 1e-9) + 1e-12));
       }
     }
     acceptors_.push_back(site);
   }
   // strongest first: a term never exceeds its acceptor's weight
-  std::stable_sort(acceptors_.begin(), acceptors_.end(), [](const AcceptorSite& a, const AcceptorSite& b) { return a.weight > b.weight; });
+  std::stable_sort(acceptors_.begin(), acceptors_.end(),
+                   [](const AcceptorSite& a, const AcceptorSite& b) { return a.weight > b.weight; });
   for (const RepulsionSite& r : surroundings.repulsions) {
     gemmi::Vec3 v = r.pos - surroundings.oxygen;
     repulsions_.push_back(NearAtom{v, v.length_sq(), r.reach, params.repulsion * r.occupancy});
   }
-  for (const gemmi::Position& m : surroundings.metals)
-    metals_.push_back((m - surroundings.oxygen).normalized());
+  for (const gemmi::Position& m : surroundings.metals) metals_.push_back((m - surroundings.oxygen).normalized());
 }
 
 AcceptorChoice GroupEnergy::best_acceptor(const gemmi::Vec3& u) const {
@@ -54,8 +57,7 @@ AcceptorChoice GroupEnergy::best_acceptor(const gemmi::Vec3& u) const {
   const double d = params_.scoring_oh;
   AcceptorChoice best;
   for (const AcceptorSite& a : acceptors_) {
-    if (a.weight < best.strength)
-      break;
+    if (a.weight < best.strength) break;
     const double t = u.dot(a.offset);
     const double c = (d - t) / std::sqrt(a.distance_sq - 2.0 * d * t + d * d);
     const double f = a.weight * power((1.0 - c) / 2.0, params_.angle_power);
@@ -70,8 +72,7 @@ AcceptorChoice GroupEnergy::best_acceptor(const gemmi::Vec3& u) const {
 double GroupEnergy::hydrogen_bond_ceiling(const gemmi::Vec3& u) const {
   double ceiling = 0.0;
   for (const AcceptorSite& a : acceptors_) {
-    if (a.weight <= ceiling)
-      break;
+    if (a.weight <= ceiling) break;
     double f = a.weight;
     if (!a.ceiling.empty()) {
       const int step = static_cast<int>((u.dot(a.unit) + 1.0) * (0.5 * ceiling_steps));
@@ -84,8 +85,7 @@ double GroupEnergy::hydrogen_bond_ceiling(const gemmi::Vec3& u) const {
 
 double GroupEnergy::energy_floor(const Orientation& o) const {
   double e = 0.0;
-  for (int k = 0; k < o.hydrogens; ++k)
-    e -= hydrogen_bond_ceiling(o.h[k]);
+  for (int k = 0; k < o.hydrogens; ++k) e -= hydrogen_bond_ceiling(o.h[k]);
   return e;
 }
 
@@ -111,13 +111,11 @@ double GroupEnergy::hydrogen_energy(const gemmi::Vec3& u) const {
 
 double GroupEnergy::energy(const Orientation& o) const {
   double e = 0.0;
-  for (int k = 0; k < o.hydrogens; ++k)
-    e += hydrogen_energy(o.h[k]);
+  for (int k = 0; k < o.hydrogens; ++k) e += hydrogen_energy(o.h[k]);
   if (o.hydrogens == 2 && !metals_.empty()) {
     // the metal in the plane that bisects H-O-H
     const gemmi::Vec3 p = (o.h[0] - o.h[1]).normalized();
-    for (const gemmi::Vec3& m : metals_)
-      e += params_.metal_plane * p.dot(m) * p.dot(m);
+    for (const gemmi::Vec3& m : metals_) e += params_.metal_plane * p.dot(m) * p.dot(m);
   }
   const double d = params_.scoring_oh;
   const double reach = params_.hh_reach;
@@ -139,8 +137,7 @@ double GroupEnergy::energy(const Orientation& o) const {
 std::vector<double> GroupEnergy::energies(const std::vector<Orientation>& orientations) const {
   std::vector<double> out;
   out.reserve(orientations.size());
-  for (const Orientation& o : orientations)
-    out.push_back(energy(o));
+  for (const Orientation& o : orientations) out.push_back(energy(o));
   return out;
 }
 

@@ -40,11 +40,11 @@ class GroupEnergy {
 
  private:
   struct AcceptorSite {
-    gemmi::Vec3 offset;   // from the O
+    gemmi::Vec3 offset;  // from the O
     double distance_sq;
     double weight;
-    int index;            // in GroupSurroundings::acceptors
-    gemmi::Vec3 unit;     // O -> A
+    int index;         // in GroupSurroundings::acceptors
+    gemmi::Vec3 unit;  // O -> A
     // The term at the upper edge of each of ceiling_steps equal steps of
     // u . unit over [-1, 1] (the term grows with it); empty: bounded by weight.
     std::vector<double> ceiling;
@@ -53,7 +53,7 @@ class GroupEnergy {
     gemmi::Vec3 offset;
     double distance_sq;
     double reach;
-    double factor;        // k * occupancy
+    double factor;  // k * occupancy
   };
   double hydrogen_energy(const gemmi::Vec3& u) const;
   static constexpr int ceiling_steps = 2048;
@@ -61,9 +61,9 @@ class GroupEnergy {
   NetworkParameters params_;
   double metal_angle_ = 0.0;  // rad
   double metal_cosine_ = 0.0;
-  std::vector<AcceptorSite> acceptors_;   // strongest first
+  std::vector<AcceptorSite> acceptors_;  // strongest first
   std::vector<NearAtom> repulsions_;
-  std::vector<gemmi::Vec3> metals_;            // unit O -> M
+  std::vector<gemmi::Vec3> metals_;  // unit O -> M
   std::vector<gemmi::Transform> own_images_;
   gemmi::Vec3 oxygen_;
 };

@@ -5,8 +5,8 @@
 
 #include <algorithm>  // for min_element, sort
 #include <limits>
-#include <random>     // for mt19937_64
-#include <utility>    // for swap
+#include <random>   // for mt19937_64
+#include <utility>  // for swap
 
 namespace kaprino {
 
@@ -29,8 +29,7 @@ class FullSearch {
  public:
   FullSearch(const JointProblem& problem, const Links& links, const std::vector<int>& component)
       : problem_(problem), links_(links), groups_(component), level_of_(problem.unary.size(), -1) {
-    for (size_t l = 0; l < groups_.size(); ++l)
-      level_of_[groups_[l]] = static_cast<int>(l);
+    for (size_t l = 0; l < groups_.size(); ++l) level_of_[groups_[l]] = static_cast<int>(l);
     rest_.assign(groups_.size() + 1, 0.0);
     for (size_t l = groups_.size(); l-- > 0;) {
       const std::vector<double>& u = problem_.unary[groups_[l]];
@@ -43,10 +42,8 @@ class FullSearch {
   void run(std::vector<int>& chosen) {
     best_ = std::numeric_limits<double>::infinity();
     descend(0, 0.0);
-    if (best_choice_.empty())
-      return;  // no finite energy: the best orientation of each group stays
-    for (int g : groups_)
-      chosen[g] = best_choice_[g];
+    if (best_choice_.empty()) return;  // no finite energy: the best orientation of each group stays
+    for (int g : groups_) chosen[g] = best_choice_[g];
   }
 
  private:
@@ -63,10 +60,8 @@ class FullSearch {
     for (size_t a = 0; a < u.size(); ++a) {
       double e = partial + u[a];
       for (const Link& link : links_[g])
-        if (level_of_[link.other] < static_cast<int>(level))
-          e += link.at(static_cast<int>(a), current_[link.other]);
-      if (e + rest_[level + 1] >= best_)
-        continue;
+        if (level_of_[link.other] < static_cast<int>(level)) e += link.at(static_cast<int>(a), current_[link.other]);
+      if (e + rest_[level + 1] >= best_) continue;
       current_[g] = static_cast<int>(a);
       descend(level + 1, e);
     }
@@ -76,7 +71,7 @@ class FullSearch {
   const Links& links_;
   std::vector<int> groups_;
   std::vector<int> level_of_;
-  std::vector<double> rest_;   // lowest group energies summed from a level on
+  std::vector<double> rest_;  // lowest group energies summed from a level on
   std::vector<int> current_, best_choice_;
   double best_ = 0.0;
 };
@@ -84,10 +79,10 @@ class FullSearch {
 // Uniform integer in [0, n) from the generator, the same on every platform.
 int uniform_below(std::mt19937_64& rng, int n) {
   const std::uint64_t range = static_cast<std::uint64_t>(n);
-  const std::uint64_t limit = std::numeric_limits<std::uint64_t>::max() - std::numeric_limits<std::uint64_t>::max() % range;
+  const std::uint64_t limit =
+      std::numeric_limits<std::uint64_t>::max() - std::numeric_limits<std::uint64_t>::max() % range;
   std::uint64_t x;
-  do
-    x = rng();
+  do x = rng();
   while (x >= limit);
   return static_cast<int>(x % range);
 }
@@ -104,8 +99,7 @@ void local_search(const JointProblem& problem, const Links& links, const std::ve
     for (int g : component) {
       e += problem.unary[g][sel[g]];
       for (const Link& link : links[g])
-        if (link.first)
-          e += link.at(sel[g], sel[link.other]);
+        if (link.first) e += link.at(sel[g], sel[link.other]);
     }
     return e;
   };
@@ -125,22 +119,19 @@ void local_search(const JointProblem& problem, const Links& links, const std::ve
       for (int g : order) {
         local = problem.unary[g];
         for (const Link& link : links[g])
-          for (size_t a = 0; a < local.size(); ++a)
-            local[a] += link.at(static_cast<int>(a), sel[link.other]);
+          for (size_t a = 0; a < local.size(); ++a) local[a] += link.at(static_cast<int>(a), sel[link.other]);
         const int k = static_cast<int>(std::min_element(local.begin(), local.end()) - local.begin());
         if (local[k] < local[sel[g]] - 1e-12) {
           sel[g] = k;
           changed = true;
         }
       }
-      if (!changed)
-        break;
+      if (!changed) break;
     }
     const double e = component_energy(sel);
     if (e < best - 1e-9) {
       best = e;
-      for (int g : component)
-        chosen[g] = sel[g];
+      for (int g : component) chosen[g] = sel[g];
     }
   }
 }
@@ -149,10 +140,8 @@ void local_search(const JointProblem& problem, const Links& links, const std::ve
 
 double joint_energy(const JointProblem& problem, const std::vector<int>& chosen) {
   double e = 0.0;
-  for (size_t g = 0; g < problem.unary.size(); ++g)
-    e += problem.unary[g][chosen[g]];
-  for (const PairTerm& p : problem.pairs)
-    e += p.at(chosen[p.first], chosen[p.second]);
+  for (size_t g = 0; g < problem.unary.size(); ++g) e += problem.unary[g][chosen[g]];
+  for (const PairTerm& p : problem.pairs) e += p.at(chosen[p.first], chosen[p.second]);
   return e;
 }
 
@@ -162,10 +151,8 @@ JointChoice choose_jointly(const JointProblem& problem, const NetworkParameters&
   Links links(n);
   for (const PairTerm& p : problem.pairs) {
     bool interacts = false;
-    for (double v : p.values)
-      interacts = interacts || v > 1e-9;
-    if (!interacts)
-      continue;
+    for (double v : p.values) interacts = interacts || v > 1e-9;
+    if (!interacts) continue;
     links[p.first].push_back(Link{&p, p.second, true});
     links[p.second].push_back(Link{&p, p.first, false});
   }
@@ -174,8 +161,7 @@ JointChoice choose_jointly(const JointProblem& problem, const NetworkParameters&
   std::vector<bool> seen(n, false);
   std::mt19937_64 rng(params.seed);
   for (int start = 0; start < n; ++start) {
-    if (seen[start])
-      continue;
+    if (seen[start]) continue;
     std::vector<int> component{start}, stack{start};
     seen[start] = true;
     while (!stack.empty()) {
@@ -190,8 +176,7 @@ JointChoice choose_jointly(const JointProblem& problem, const NetworkParameters&
     }
     std::sort(component.begin(), component.end());
     double combinations = 1.0;
-    for (int g : component)
-      combinations *= static_cast<double>(problem.unary[g].size());
+    for (int g : component) combinations *= static_cast<double>(problem.unary[g].size());
     ++out.components;
     if (combinations <= params.exhaustive_limit) {
       FullSearch(problem, links, component).run(out.chosen);

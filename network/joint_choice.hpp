@@ -16,10 +16,10 @@ struct JointProblem {
 };
 
 struct JointChoice {
-  std::vector<int> chosen;        // per group, index of its kept orientation
+  std::vector<int> chosen;  // per group, index of its kept orientation
   double energy = 0.0;
-  int components = 0;             // sets of groups that interact
-  int local_searches = 0;         // of these, too large for the full search
+  int components = 0;      // sets of groups that interact
+  int local_searches = 0;  // of these, too large for the full search
 };
 
 double joint_energy(const JointProblem& problem, const std::vector<int>& chosen);

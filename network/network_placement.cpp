@@ -5,7 +5,7 @@
 #include <cmath>      // for acos, cos
 #include <stdexcept>  // for invalid_argument
 #include <string>
-#include <utility>    // for move
+#include <utility>  // for move
 
 #include "network/acceptors.hpp"
 #include "network/bonding.hpp"
@@ -29,12 +29,10 @@ void check_groups(const Crystal& crystal, const std::vector<Group>& groups) {
       throw std::invalid_argument("network placement: group " + std::to_string(i + 1) + " names atom " +
                                   std::to_string(o) + ", not an atom of the structure");
     if (crystal.atoms[o].element.elem != gemmi::El::O)
-      throw std::invalid_argument("network placement: group atom " + crystal.atoms[o].label +
-                                  " is not an oxygen atom");
+      throw std::invalid_argument("network placement: group atom " + crystal.atoms[o].label + " is not an oxygen atom");
     for (size_t j = 0; j < i; ++j)
       if (groups[j].oxygen == o)
-        throw std::invalid_argument("network placement: group atom " + crystal.atoms[o].label +
-                                    " is given twice");
+        throw std::invalid_argument("network placement: group atom " + crystal.atoms[o].label + " is given twice");
   }
 }
 
@@ -42,21 +40,20 @@ void check_parameters(const NetworkParameters& p) {
   const bool ok = p.scoring_oh > 0 && p.written_oh > 0 && p.hydroxyl_torsion_step > 0 && p.water_turn_step > 0 &&
                   p.axis_turn_step > 0 && p.sphere_points > 0 && p.kept_orientations > 0 && p.pair_reach > 0 &&
                   p.restarts > 0 && p.sweeps > 0 && p.context_rounds >= 0 && p.context_separation >= 0;
-  if (!ok)
-    throw std::invalid_argument("network placement: a length, step or count of the settings is not positive");
+  if (!ok) throw std::invalid_argument("network placement: a length, step or count of the settings is not positive");
 }
 
 // Everything the joint choice and the result need of one group.
 struct GroupWork {
   GroupSurroundings surroundings;
   SiteSymmetry site;
-  std::vector<GroupImage> neighbours;   // images of groups near this one
+  std::vector<GroupImage> neighbours;  // images of groups near this one
   CandidateOrientations candidates;
   std::vector<Orientation> kept;
   std::vector<double> kept_energy;
   int scored = 0;
-  ScoredOrientations scored_set;        // of the pruning
-  int added = 0;                        // kept orientations the context rounds added
+  ScoredOrientations scored_set;  // of the pruning
+  int added = 0;                  // kept orientations the context rounds added
 };
 
 // The pair terms between every two groups near each other, over their kept
@@ -68,8 +65,7 @@ std::vector<PairTerm> all_pair_terms(const std::vector<GroupWork>& work, const N
     for (int j = i + 1; j < n; ++j) {
       std::vector<gemmi::Transform> maps;
       for (const GroupImage& im : work[i].neighbours)
-        if (im.group == j)
-          maps.push_back(im.map);
+        if (im.group == j) maps.push_back(im.map);
       if (!maps.empty())
         out.push_back(pair_term(i, work[i].surroundings.oxygen, work[i].kept, j, work[j].surroundings.oxygen,
                                 work[j].kept, maps, params));
@@ -85,15 +81,13 @@ std::vector<gemmi::Vec3> neighbour_hydrogens(int i, const std::vector<GroupWork>
   const double reach = params.hh_reach + params.scoring_oh;
   std::vector<gemmi::Vec3> out;
   for (const GroupImage& im : work[i].neighbours) {
-    if (im.group == i)
-      continue;
+    if (im.group == i) continue;
     const GroupWork& other = work[im.group];
     const Orientation& o = other.kept[chosen[im.group]];
     const gemmi::Vec3 oxygen = im.map.apply(other.surroundings.oxygen);
     for (int k = 0; k < o.hydrogens; ++k) {
       const gemmi::Vec3 h = oxygen + params.scoring_oh * im.map.mat.multiply(o.h[k]);
-      if (h.dist_sq(centre) < reach * reach)
-        out.push_back(h);
+      if (h.dist_sq(centre) < reach * reach) out.push_back(h);
     }
   }
   return out;
@@ -110,22 +104,19 @@ int add_context_orientations(std::vector<GroupWork>& work, const std::vector<Gro
     // Uncrowded, the best is the group's own best, kept first already.
     const std::vector<gemmi::Vec3> hydrogens = neighbour_hydrogens(i, work, chosen, params);
     if (!hydrogens.empty())
-      found[i] = best_in_context(*work[i].candidates.orientations, energy[i], work[i].surroundings.oxygen,
-                                 hydrogens, params, &work[i].scored_set);
+      found[i] = best_in_context(*work[i].candidates.orientations, energy[i], work[i].surroundings.oxygen, hydrogens,
+                                 params, &work[i].scored_set);
   }
   // nearer than the separation: the cosine of their difference above this
   const double limit = std::cos(params.context_separation * std::acos(-1.0) / 180.0);
   int added = 0;
   for (int i = 0; i < n; ++i) {
     GroupWork& w = work[i];
-    if (found[i].index < 0)
-      continue;
+    if (found[i].index < 0) continue;
     const Orientation& o = (*w.candidates.orientations)[found[i].index];
     bool apart = true;
-    for (const Orientation& k : w.kept)
-      apart = apart && orientation_cosine(o, k) <= limit;
-    if (!apart)
-      continue;
+    for (const Orientation& k : w.kept) apart = apart && orientation_cosine(o, k) <= limit;
+    if (!apart) continue;
     w.kept.push_back(o);
     w.kept_energy.push_back(found[i].energy);
     ++w.added;
@@ -148,8 +139,7 @@ HydrogenBondPartner partner(const Acceptor& a, const gemmi::Position& oxygen, co
 
 }  // namespace
 
-NetworkResult place_network(const Crystal& crystal, const std::vector<Group>& groups,
-                            const NetworkParameters& params) {
+NetworkResult place_network(const Crystal& crystal, const std::vector<Group>& groups, const NetworkParameters& params) {
   check_parameters(params);
   check_groups(crystal, groups);
   const CrystalImages images(crystal);
@@ -168,17 +158,14 @@ NetworkResult place_network(const Crystal& crystal, const std::vector<Group>& gr
     w.neighbours = group_images_near(i, groups, images, params);
     std::vector<gemmi::Transform> own;
     for (const GroupImage& im : w.neighbours)
-      if (im.group == i)
-        own.push_back(im.map);
+      if (im.group == i) own.push_back(im.map);
     std::optional<gemmi::Vec3> bond;
-    if (w.surroundings.carrier)
-      bond = (w.surroundings.oxygen - *w.surroundings.carrier).normalized();
+    if (w.surroundings.carrier) bond = (w.surroundings.oxygen - *w.surroundings.carrier).normalized();
     w.candidates = grids.of(g.kind, bond, w.site);
     energy.emplace_back(w.surroundings, own, params);
-    KeptOrientations kept = keep_distinct_best(w.candidates, energy.back(), params.kept_orientations,
-                                               params.orientation_separation);
-    for (int k : kept.index)
-      w.kept.push_back((*w.candidates.orientations)[k]);
+    KeptOrientations kept =
+        keep_distinct_best(w.candidates, energy.back(), params.kept_orientations, params.orientation_separation);
+    for (int k : kept.index) w.kept.push_back((*w.candidates.orientations)[k]);
     w.kept_energy = kept.energy;
     w.scored = kept.scored;
     w.scored_set = std::move(kept.scored_set);
@@ -191,8 +178,7 @@ NetworkResult place_network(const Crystal& crystal, const std::vector<Group>& gr
   int rounds = 0;
   while (rounds < params.context_rounds && add_context_orientations(work, energy, choice.chosen, params) > 0) {
     ++rounds;
-    for (int i = 0; i < n; ++i)
-      problem.unary[i] = work[i].kept_energy;
+    for (int i = 0; i < n; ++i) problem.unary[i] = work[i].kept_energy;
     problem.pairs = all_pair_terms(work, params);
     choice = choose_jointly(problem, params, choice.chosen);
   }
@@ -216,8 +202,7 @@ NetworkResult place_network(const Crystal& crystal, const std::vector<Group>& gr
     placed.added = w.added;
     placed.chosen = choice.chosen[i];
     std::vector<int> image_of(o.hydrogens, -1);
-    if (w.site.special() && w.candidates.site_symmetric)
-      image_of = site_image_of(w.site, o.h.data(), o.hydrogens);
+    if (w.site.special() && w.candidates.site_symmetric) image_of = site_image_of(w.site, o.h.data(), o.hydrogens);
     const gemmi::Position& oxygen = w.surroundings.oxygen;
     for (int k = 0; k < o.hydrogens; ++k) {
       NetworkHydrogen h;
@@ -226,8 +211,7 @@ NetworkResult place_network(const Crystal& crystal, const std::vector<Group>& gr
       h.image_of = image_of[k];
       h.written = image_of[k] < 0;
       const AcceptorChoice a = energy[i].best_acceptor(o.h[k]);
-      if (a.acceptor >= 0)
-        h.acceptor = partner(w.surroundings.acceptors[a.acceptor], oxygen, h.pos, a.strength);
+      if (a.acceptor >= 0) h.acceptor = partner(w.surroundings.acceptors[a.acceptor], oxygen, h.pos, a.strength);
       placed.hydrogens.push_back(h);
     }
     result.groups.push_back(placed);

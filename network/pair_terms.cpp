@@ -6,16 +6,14 @@
 
 namespace kaprino {
 
-std::vector<GroupImage> group_images_near(int group, const std::vector<Group>& groups,
-                                          const CrystalImages& images, const NetworkParameters& params) {
+std::vector<GroupImage> group_images_near(int group, const std::vector<Group>& groups, const CrystalImages& images,
+                                          const NetworkParameters& params) {
   std::vector<int> oxygens;
-  for (const Group& g : groups)
-    oxygens.push_back(g.oxygen);
+  for (const Group& g : groups) oxygens.push_back(g.oxygen);
   const CrystalAtom& centre = images.crystal().atoms[groups[group].oxygen];
   std::vector<GroupImage> out;
   for (const AtomImage& im : images.near(centre.frac, params.pair_reach, oxygens)) {
-    if (im.distance < 0.05)
-      continue;  // the O itself; its site symmetry is kept by the candidates
+    if (im.distance < 0.05) continue;  // the O itself; its site symmetry is kept by the candidates
     for (size_t j = 0; j < groups.size(); ++j)
       if (groups[j].oxygen == im.atom)
         out.push_back(GroupImage{static_cast<int>(j), images.cartesian(im.operation, im.shift)});

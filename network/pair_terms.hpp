@@ -17,20 +17,20 @@ namespace kaprino {
 // An image of a group near another: the Cartesian map from the group as
 // given to its image.
 struct GroupImage {
-  int group = -1;               // index into the group list
+  int group = -1;  // index into the group list
   gemmi::Transform map;
 };
 
 // Images of every group's O within pair_reach of group `group`'s O, each
 // position once, the O itself left out.
-std::vector<GroupImage> group_images_near(int group, const std::vector<Group>& groups,
-                                          const CrystalImages& images, const NetworkParameters& params);
+std::vector<GroupImage> group_images_near(int group, const std::vector<Group>& groups, const CrystalImages& images,
+                                          const NetworkParameters& params);
 
 // Pair term between two groups for every pair of their kept orientations.
 struct PairTerm {
-  int first = -1, second = -1;   // group indices, first < second
-  int columns = 0;               // orientations kept for the second group
-  std::vector<double> values;    // [a * columns + b]
+  int first = -1, second = -1;  // group indices, first < second
+  int columns = 0;              // orientations kept for the second group
+  std::vector<double> values;   // [a * columns + b]
   double at(int a, int b) const { return values[a * columns + b]; }
 };
 

@@ -5,7 +5,7 @@
 #include <algorithm>  // for make_heap, nth_element, pop_heap
 #include <cmath>      // for acos, cos
 #include <limits>
-#include <numeric>    // for iota
+#include <numeric>  // for iota
 
 namespace kaprino {
 
@@ -29,10 +29,8 @@ std::vector<int> distinct_best_orientations(const std::vector<Orientation>& orie
     const int i = heap.back();
     heap.pop_back();
     bool apart = true;
-    for (int k : kept)
-      apart = apart && orientation_cosine(orientations[i], orientations[k]) < limit;
-    if (apart)
-      kept.push_back(i);
+    for (int k : kept) apart = apart && orientation_cosine(orientations[i], orientations[k]) < limit;
+    if (apart) kept.push_back(i);
   }
   return kept;
 }
@@ -51,8 +49,7 @@ KeptOrientations keep_distinct_best(const CandidateOrientations& candidates, con
     }
     out.scored = static_cast<int>(scored.size());
     out.scored_set.index = scored;
-    for (int i : scored)
-      out.scored_set.energy.push_back(energies[i]);
+    for (int i : scored) out.scored_set.energy.push_back(energies[i]);
     out.scored_set.others_floor = others_floor;
     return out;
   };
@@ -65,8 +62,7 @@ KeptOrientations keep_distinct_best(const CandidateOrientations& candidates, con
                   std::numeric_limits<double>::infinity());
   }
   std::vector<double> floor(n);
-  for (int i = 0; i < n; ++i)
-    floor[i] = energy.energy_floor(all[i]);
+  for (int i = 0; i < n; ++i) floor[i] = energy.energy_floor(all[i]);
   std::vector<double> sorted(floor);
   std::vector<char> done(n, 0);
   for (int share = 512;; share *= 4) {

@@ -20,17 +20,17 @@ std::vector<int> distinct_best_orientations(const std::vector<Orientation>& orie
 
 // Orientations whose energy was worked out, and a bound on the others.
 struct ScoredOrientations {
-  std::vector<int> index;        // into the candidates
+  std::vector<int> index;  // into the candidates
   std::vector<double> energy;
   // Every orientation not listed has its energy floor above this.
   double others_floor = std::numeric_limits<double>::infinity();
 };
 
 struct KeptOrientations {
-  std::vector<int> index;        // into the candidates, lowest energy first
+  std::vector<int> index;  // into the candidates, lowest energy first
   std::vector<double> energy;
-  int scored = 0;                // orientations whose energy was worked out ...
-  ScoredOrientations scored_set; // ... and which
+  int scored = 0;                 // orientations whose energy was worked out ...
+  ScoredOrientations scored_set;  // ... and which
 };
 
 // The same choice as distinct_best_orientations over the energies of all

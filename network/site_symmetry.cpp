@@ -13,8 +13,7 @@ gemmi::Vec3 longest_column(const gemmi::Mat33& m) {
   gemmi::Vec3 best;
   for (int j = 0; j < 3; ++j) {
     gemmi::Vec3 c = m.column_copy(j);
-    if (c.length_sq() > best.length_sq())
-      best = c;
+    if (c.length_sq() > best.length_sq()) best = c;
   }
   return best.normalized();
 }
@@ -37,22 +36,18 @@ SiteSymmetry find_site_symmetry(const CrystalImages& images, const gemmi::Fracti
     LatticeShift s{-static_cast<int>(std::round(d.x)), -static_cast<int>(std::round(d.y)),
                    -static_cast<int>(std::round(d.z))};
     gemmi::Fractional back(d.x + s[0], d.y + s[1], d.z + s[2]);
-    if (cell.orthogonalize_difference(back).length() >= 0.05)
-      continue;
+    if (cell.orthogonalize_difference(back).length() >= 0.05) continue;
     gemmi::Transform t = images.cartesian(k, s);
-    if (t.mat.approx(gemmi::Mat33(), 1e-9) && t.vec.length() < 1e-9)
-      continue;  // the identity
+    if (t.mat.approx(gemmi::Mat33(), 1e-9) && t.vec.length() < 1e-9) continue;  // the identity
     out.operations.push_back(SiteOperation{k, s, t.mat});
   }
   // The average of the operations of the site's point group (identity
   // included) projects onto the directions they all keep.
   gemmi::Mat33 sum;
-  for (const SiteOperation& op : out.operations)
-    sum = sum + op.rotation;
+  for (const SiteOperation& op : out.operations) sum = sum + op.rotation;
   const double n = out.operations.size() + 1.0;
   for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j)
-      out.projector[i][j] = sum[i][j] / n;
+    for (int j = 0; j < 3; ++j) out.projector[i][j] = sum[i][j] / n;
   const double trace = out.projector[0][0] + out.projector[1][1] + out.projector[2][2];
   out.fixed_dimension = static_cast<int>(std::round(trace));
   if (out.fixed_dimension == 1)
@@ -68,22 +63,18 @@ bool keeps_directions(const SiteSymmetry& site, const gemmi::Vec3* directions, i
     for (int i = 0; i < count; ++i) {
       gemmi::Vec3 image = op.rotation.multiply(directions[i]);
       bool found = false;
-      for (int j = 0; j < count && !found; ++j)
-        found = image.dist_sq(directions[j]) < tol_sq;
-      if (!found)
-        return false;
+      for (int j = 0; j < count && !found; ++j) found = image.dist_sq(directions[j]) < tol_sq;
+      if (!found) return false;
     }
   return true;
 }
 
-std::vector<int> site_image_of(const SiteSymmetry& site, const gemmi::Vec3* directions, int count,
-                               double tolerance) {
+std::vector<int> site_image_of(const SiteSymmetry& site, const gemmi::Vec3* directions, int count, double tolerance) {
   const double tol_sq = tolerance * tolerance;
   std::vector<int> out(count, -1);
   for (int i = 1; i < count; ++i)
     for (int j = 0; j < i && out[i] < 0; ++j) {
-      if (out[j] >= 0)
-        continue;
+      if (out[j] >= 0) continue;
       for (const SiteOperation& op : site.operations)
         if (op.rotation.multiply(directions[j]).dist_sq(directions[i]) < tol_sq) {
           out[i] = j;

@@ -11,9 +11,9 @@
 namespace kaprino {
 
 struct SiteOperation {
-  int operation = 0;        // index into Crystal::operations
+  int operation = 0;  // index into Crystal::operations
   LatticeShift shift{};
-  gemmi::Mat33 rotation;    // Cartesian, acting on directions from the site
+  gemmi::Mat33 rotation;  // Cartesian, acting on directions from the site
 };
 
 struct SiteSymmetry {
@@ -23,7 +23,7 @@ struct SiteSymmetry {
   // 0 where no direction is kept (an inversion centre, crossing axes).
   int fixed_dimension = 3;
   gemmi::Vec3 axis;
-  gemmi::Mat33 projector;   // onto the kept directions
+  gemmi::Mat33 projector;  // onto the kept directions
 
   bool special() const { return !operations.empty(); }
 };
@@ -33,8 +33,7 @@ struct SiteSymmetry {
 SiteSymmetry find_site_symmetry(const CrystalImages& images, const gemmi::Fractional& site);
 
 // Whether every site operation maps the set of unit directions onto itself.
-bool keeps_directions(const SiteSymmetry& site, const gemmi::Vec3* directions, int count,
-                      double tolerance = 1e-3);
+bool keeps_directions(const SiteSymmetry& site, const gemmi::Vec3* directions, int count, double tolerance = 1e-3);
 
 // For each direction, the index of an earlier one of which a site operation
 // makes it the image, or -1: the directions with -1 are the ones to write.

@@ -3,13 +3,13 @@
 
 #include <set>
 
-#include "crystal/symmetry_table.hpp"
-#include "classic/driver/run.hpp"
 #include "bridge/label_map.hpp"
-#include "classic/files/run_files.hpp"  // for in_folder
 #include "bridge/run_inputs.hpp"
-#include "classic/model/text.hpp"    // for trimmed
 #include "bridge/run_labels.hpp"
+#include "classic/driver/run.hpp"
+#include "classic/files/run_files.hpp"  // for in_folder
+#include "classic/model/text.hpp"       // for trimmed
+#include "crystal/symmetry_table.hpp"
 
 namespace kaprino {
 

@@ -26,9 +26,9 @@ struct ClassicGroup {
 };
 
 struct ClassicPlacement {
-  std::vector<ClassicGroup> groups;         // per prepared group; not placed when its run stopped
-  std::vector<std::string> why;             // per group: why it was left without hydrogens
-  std::vector<std::string> warnings;        // one per run that did not end normally
+  std::vector<ClassicGroup> groups;                // per prepared group; not placed when its run stopped
+  std::vector<std::string> why;                    // per group: why it was left without hydrogens
+  std::vector<std::string> warnings;               // one per run that did not end normally
   std::map<std::string, std::string> user_labels;  // run label -> label in the user's file
 };
 

@@ -12,22 +12,22 @@
 #include <set>
 #include <thread>
 
+#include "bridge/run_inputs.hpp"  // for make_folder
 #include "chem/hydrogen_bond_search.hpp"
-#include "crystal/symmetry_table.hpp"
+#include "classic/files/run_files.hpp"  // for in_folder
 #include "crystal/file_error.hpp"
+#include "crystal/symmetry_table.hpp"
 #include "formats/merged_cif.hpp"
 #include "formats/merged_res.hpp"
-#include "report/report_html.hpp"
-#include "classic/files/run_files.hpp"  // for in_folder
-#include "report/summary_json.hpp"
-#include "bridge/run_inputs.hpp"  // for make_folder
 #include "network/network_placement.hpp"
 #include "pipeline/classic_method.hpp"
 #include "pipeline/hydrogen_names.hpp"
-#include "pipeline/placement_outcome.hpp"
 #include "pipeline/output_names.hpp"
-#include "pipeline/structure_folder.hpp"
+#include "pipeline/placement_outcome.hpp"
 #include "pipeline/prep.hpp"
+#include "pipeline/structure_folder.hpp"
+#include "report/report_html.hpp"
+#include "report/summary_json.hpp"
 
 namespace kaprino {
 
@@ -86,7 +86,8 @@ std::vector<std::string> structure_files(const std::vector<std::string>& argumen
       for (const auto& e : fs::directory_iterator(a, ec)) {
         std::string ext = e.path().extension().string();
         std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char ch) { return std::tolower(ch); });
-        if (e.is_regular_file() && (ext == ".cif" || ext == ".res" || ext == ".ins")) found.push_back(e.path().string());
+        if (e.is_regular_file() && (ext == ".cif" || ext == ".res" || ext == ".ins"))
+          found.push_back(e.path().string());
       }
       std::sort(found.begin(), found.end());
       files.insert(files.end(), found.begin(), found.end());
@@ -123,7 +124,8 @@ StructureResult place_structure(const std::string& input, const std::string& nam
   std::unique_ptr<StructureFolder> folder;
   try {
     if (name != safe_output_name(name) || !lies_inside(options.out_dir, dir))
-      throw FileError(input, 0, "the output name " + quoted_name(name) + " does not name a folder inside " + options.out_dir);
+      throw FileError(input, 0,
+                      "the output name " + quoted_name(name) + " does not name a folder inside " + options.out_dir);
     make_folder(options.out_dir);
     folder = std::make_unique<StructureFolder>(options.out_dir, name);
     const std::string& work = folder->work();
@@ -187,8 +189,10 @@ StructureResult place_structure(const std::string& input, const std::string& nam
       for (std::size_t j = 0; j < n; ++j) classic_index[j] = j;
       if (n == 2 && classic_ok && net_ok) {
         const auto& nh = network.groups[k].hydrogens;
-        const double straight = angle_at(c.cell, of, nh[0].frac, run.refined[0]) + angle_at(c.cell, of, nh[1].frac, run.refined[1]);
-        const double crossed = angle_at(c.cell, of, nh[0].frac, run.refined[1]) + angle_at(c.cell, of, nh[1].frac, run.refined[0]);
+        const double straight =
+            angle_at(c.cell, of, nh[0].frac, run.refined[0]) + angle_at(c.cell, of, nh[1].frac, run.refined[1]);
+        const double crossed =
+            angle_at(c.cell, of, nh[0].frac, run.refined[1]) + angle_at(c.cell, of, nh[1].frac, run.refined[0]);
         if (crossed < straight) classic_index = {1, 0};
       }
       // The runs' labels of the structure's atoms, for the bonds the
@@ -223,7 +227,8 @@ StructureResult place_structure(const std::string& input, const std::string& nam
           for (const float turn : refinement.turns) h.classic_turn += turn;
           for (const ClassicProfile& p : refinement.profiles) h.profiles.push_back(profile_curve(p, group_labels));
         }
-        if (h.network.placed && h.classic.placed) h.methods_angle = angle_at(c.cell, of, h.network.frac, h.classic.frac);
+        if (h.network.placed && h.classic.placed)
+          h.methods_angle = angle_at(c.cell, of, h.network.frac, h.classic.frac);
         if (!h.position(options.method).placed) {
           h.warnings.push_back("not placed by the chosen method");
           h.written = false;
@@ -270,7 +275,8 @@ std::string summary_path(const PlaceOptions& options) {
   return options.summary.empty() ? in_folder(options.out_dir, "summary.json") : options.summary;
 }
 
-std::vector<StructureResult> place_batch(const PlaceOptions& options, std::ostream& status, std::string* summary_error) {
+std::vector<StructureResult> place_batch(const PlaceOptions& options, std::ostream& status,
+                                         std::string* summary_error) {
   const std::vector<std::string> files = structure_files(options.inputs);
   make_folder(options.out_dir);
   // Output names: the file name without its extension, made safe and unique.
@@ -278,7 +284,8 @@ std::vector<StructureResult> place_batch(const PlaceOptions& options, std::ostre
   const std::vector<std::string> names = output_names(files, notes);
   std::vector<StructureResult> results(files.size());
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-  const std::size_t jobs = std::min<std::size_t>(files.size(), options.jobs > 0 ? static_cast<std::size_t>(options.jobs) : cores);
+  const std::size_t jobs =
+      std::min<std::size_t>(files.size(), options.jobs > 0 ? static_cast<std::size_t>(options.jobs) : cores);
   std::atomic<std::size_t> next{0};
   std::size_t finished = 0;
   std::mutex print;
@@ -288,8 +295,8 @@ std::vector<StructureResult> place_batch(const PlaceOptions& options, std::ostre
       if (!notes[i].empty()) results[i].warnings.insert(results[i].warnings.begin(), notes[i]);
       std::lock_guard<std::mutex> lock(print);
       ++finished;
-      status << "[" << finished << "/" << files.size() << "] " << names[i] << ": " << terminal_text(status_line(results[i]))
-             << "\n";
+      status << "[" << finished << "/" << files.size() << "] " << names[i] << ": "
+             << terminal_text(status_line(results[i])) << "\n";
       status.flush();
     }
   };

@@ -13,12 +13,12 @@
 namespace kaprino {
 
 struct PlaceOptions {
-  PrepOptions prep;                    // input and out_dir are set per structure
-  std::vector<std::string> inputs;     // structure files, folders of them, or list files
+  PrepOptions prep;                 // input and out_dir are set per structure
+  std::vector<std::string> inputs;  // structure files, folders of them, or list files
   std::string out_dir = "kaprino-out";
-  Method method = Method::network;     // the method whose hydrogens are written
-  int jobs = 0;                        // structures at once; 0: one per core
-  std::string summary;                 // the summary's file; empty: DIR/summary.json
+  Method method = Method::network;  // the method whose hydrogens are written
+  int jobs = 0;                     // structures at once; 0: one per core
+  std::string summary;              // the summary's file; empty: DIR/summary.json
 };
 
 // Where the summary of every structure is written.

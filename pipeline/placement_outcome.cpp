@@ -36,7 +36,8 @@ std::string status_line(const StructureResult& r) {
   if (r.unplaced.empty()) {
     line = std::to_string(r.groups) + (r.groups == 1 ? " group" : " groups") + " placed";
   } else {
-    line = std::to_string(r.groups_placed()) + " of " + std::to_string(r.groups) + " groups placed; left without "
+    line = std::to_string(r.groups_placed()) + " of " + std::to_string(r.groups) +
+           " groups placed; left without "
            "hydrogens: ";
     for (std::size_t i = 0; i < r.unplaced.size(); ++i) line += (i > 0 ? "; " : "") + r.unplaced[i];
   }

@@ -8,26 +8,26 @@
 #include <sstream>
 #include <stdexcept>  // for length_error
 
+#include "bridge/label_map.hpp"
+#include "bridge/run_acceptance.hpp"
+#include "bridge/run_labels.hpp"
+#include "bridge/search_reach.hpp"
 #include "chem/charges.hpp"
 #include "chem/chemistry.hpp"
 #include "chem/groups.hpp"
 #include "chem/metal_charges.hpp"
-#include "crystal/symmetry_table.hpp"
-#include "crystal/file_error.hpp"
-#include "bridge/label_map.hpp"
 #include "classic/files/run_files.hpp"  // for in_folder
+#include "crystal/file_error.hpp"
+#include "crystal/symmetry_table.hpp"
 #include "formats/structure_reader.hpp"
 #include "formats/user_charges.hpp"
-#include "bridge/run_acceptance.hpp"
-#include "bridge/run_labels.hpp"
-#include "bridge/search_reach.hpp"
 
 namespace kaprino {
 
 namespace {
 
-constexpr int kMostRunAtoms = 500;   // atoms a run reads
-constexpr int kMostRunGroups = 50;   // groups a run places
+constexpr int kMostRunAtoms = 500;  // atoms a run reads
+constexpr int kMostRunGroups = 50;  // groups a run places
 // Reach of the run's searches (contacts within 4 A) with room for the
 // hydrogen atoms it adds, about 1 A from their oxygen.
 constexpr double kSearchReach = 5.0;
@@ -50,7 +50,8 @@ std::vector<SiteImage> assembled_images(const Crystal& c, const SymmetryTable& s
     if (members.empty()) continue;
     gemmi::Fractional centre(0, 0, 0);
     for (int i : members) {
-      written[static_cast<std::size_t>(i)] = mols.molecules[m].sites[static_cast<std::size_t>(mols.member_of[static_cast<std::size_t>(i)])];
+      written[static_cast<std::size_t>(i)] =
+          mols.molecules[m].sites[static_cast<std::size_t>(mols.member_of[static_cast<std::size_t>(i)])];
       const auto p = sym.position(written[static_cast<std::size_t>(i)]);
       centre.x += p.x / static_cast<double>(members.size());
       centre.y += p.y / static_cast<double>(members.size());
@@ -78,8 +79,8 @@ void prepare_runs(PrepResult& r, const SymmetryTable& sym, const Chemistry& chem
 }  // namespace
 
 int PrepResult::count(GroupKind kind) const {
-  return static_cast<int>(std::count_if(groups.begin(), groups.end(),
-                                        [&](const PreparedGroup& g) { return g.group.kind == kind; }));
+  return static_cast<int>(
+      std::count_if(groups.begin(), groups.end(), [&](const PreparedGroup& g) { return g.group.kind == kind; }));
 }
 
 gemmi::Fractional PrepResult::written_position(int i) const {
@@ -139,10 +140,12 @@ PrepResult prepare_structure(const PrepOptions& options) {
                                       std::to_string(kMostRunAtoms));
 
   // The groups and the charges.
-  const GroupSearch found = find_groups(c, chem, GroupOptions{options.groups, options.hydroxyl_only, options.water_only});
+  const GroupSearch found =
+      find_groups(c, chem, GroupOptions{options.groups, options.hydroxyl_only, options.water_only});
   r.warnings.insert(r.warnings.end(), found.notes.begin(), found.notes.end());
   for (const PossibleGroup& p : found.possible)
-    r.possible.push_back(c.atoms[static_cast<std::size_t>(p.oxygen)].label + " (" + kind_name(p.kind) + "): " + p.reason);
+    r.possible.push_back(c.atoms[static_cast<std::size_t>(p.oxygen)].label + " (" + kind_name(p.kind) +
+                         "): " + p.reason);
   if (options.charges_file.empty()) {
     ChargeOptions charge_options;
     charge_options.scale = options.charge_scale;
@@ -160,8 +163,7 @@ PrepResult prepare_structure(const PrepOptions& options) {
   } else {
     const UserCharges user = read_user_charges(options.charges_file, c, r.kept);
     r.charge = user.atom;
-    for (const Group& g : found.groups)
-      r.groups.push_back(PreparedGroup{g, -1, user.hydrogen});
+    for (const Group& g : found.groups) r.groups.push_back(PreparedGroup{g, -1, user.hydrogen});
     r.charge_model = "your own, from " + options.charges_file;
   }
   for (PreparedGroup& g : r.groups)
@@ -173,8 +175,8 @@ PrepResult prepare_structure(const PrepOptions& options) {
   for (GroupKind k : {GroupKind::hydroxyl, GroupKind::water})
     if (r.count(k) > kMostRunGroups && !r.classic_refusal)
       r.classic_refusal = FileError(options.input, 0,
-                                    std::to_string(r.count(k)) + " " + kind_name(k) +
-                                        " groups: a run places at most " + std::to_string(kMostRunGroups));
+                                    std::to_string(r.count(k)) + " " + kind_name(k) + " groups: a run places at most " +
+                                        std::to_string(kMostRunGroups));
 
   r.hbfac = options.hbfac;
   r.charge_scale = options.charge_scale;
@@ -287,8 +289,9 @@ std::string prep_report(const PrepResult& prep) {
   out << balance;
   out << "Charges: " << prep.charge_model << "\n";
   char settings[200];
-  std::snprintf(settings, sizeof settings, "Settings: O-H %.3f A, HBFAC %.2f, charge scale %.2f, NCELL %d, lattice %c, %s\n",
-                prep.doh, prep.hbfac, prep.charge_scale, prep.ncell, prep.symmetry.lattice,
+  std::snprintf(settings, sizeof settings,
+                "Settings: O-H %.3f A, HBFAC %.2f, charge scale %.2f, NCELL %d, lattice %c, %s\n", prep.doh, prep.hbfac,
+                prep.charge_scale, prep.ncell, prep.symmetry.lattice,
                 prep.symmetry.icentr == -1 ? "centrosymmetric (ICENTR -1)" : "ICENTR 1");
   out << settings;
   if (prep.classic_refusal) out << "Classic run: not possible: " << prep.classic_refusal->what() << "\n";

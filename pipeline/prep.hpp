@@ -7,36 +7,36 @@
 #include <string>
 #include <vector>
 
+#include "bridge/lumox_symmetry.hpp"
+#include "bridge/run_inputs.hpp"
 #include "chem/group.hpp"
-#include "crystal/site_image.hpp"
 #include "crystal/crystal.hpp"
 #include "crystal/file_error.hpp"
-#include "bridge/run_inputs.hpp"
-#include "bridge/lumox_symmetry.hpp"
+#include "crystal/site_image.hpp"
 #include "pipeline/prep_options.hpp"
 
 namespace kaprino {
 
 struct PreparedGroup {
   Group group;
-  int carrier = -1;           // a hydroxyl's bonded heavy atom (crystal index), -1 for water
-  double h_charge = 0;        // charge of each added hydrogen, scaled
+  int carrier = -1;     // a hydroxyl's bonded heavy atom (crystal index), -1 for water
+  double h_charge = 0;  // charge of each added hydrogen, scaled
 };
 
 struct PrepResult {
   PrepOptions options;
-  Crystal crystal;                       // as read
-  std::vector<bool> kept;                // per atom: taken into the runs (major disorder part)
-  std::vector<PreparedGroup> groups;     // hydroxyl groups first, then water molecules
-  std::vector<std::string> possible;     // oxygen atoms that may lack H, left out, with the reason
+  Crystal crystal;                    // as read
+  std::vector<bool> kept;             // per atom: taken into the runs (major disorder part)
+  std::vector<PreparedGroup> groups;  // hydroxyl groups first, then water molecules
+  std::vector<std::string> possible;  // oxygen atoms that may lack H, left out, with the reason
   std::vector<std::string> warnings;
-  std::string charge_model;              // one line saying where the charges come from
-  double cell_charge = 0.0;              // formal charge of the unit cell with the groups' hydrogen atoms
+  std::string charge_model;  // one line saying where the charges come from
+  double cell_charge = 0.0;  // formal charge of the unit cell with the groups' hydrogen atoms
   double doh = 0.84, hbfac = 8.0, charge_scale = 1.5;
   // Per atom of the crystal (unused for atoms not kept):
   std::vector<std::string> run_label;
-  std::vector<SiteImage> written;        // the image written to the structure file
-  std::vector<double> charge;            // scaled
+  std::vector<SiteImage> written;  // the image written to the structure file
+  std::vector<double> charge;      // scaled
   StructureFileSymmetry symmetry;
   int ncell = 1;
   // Why the classic run cannot take the structure (its bounds: atoms,

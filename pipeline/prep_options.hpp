@@ -10,17 +10,17 @@
 namespace kaprino {
 
 struct PrepOptions {
-  std::string input;                        // CIF or SHELX .res/.ins
-  std::string block;                        // CIF data block; empty: the first with atoms
-  std::string out_dir = "prep";             // where the run folders go
-  std::vector<std::string> groups;          // oxygen labels chosen by hand; empty: found automatically
+  std::string input;                // CIF or SHELX .res/.ins
+  std::string block;                // CIF data block; empty: the first with atoms
+  std::string out_dir = "prep";     // where the run folders go
+  std::vector<std::string> groups;  // oxygen labels chosen by hand; empty: found automatically
   bool hydroxyl_only = false;
   bool water_only = false;
   std::map<std::string, double> metal_charges;  // element symbol -> formal charge, overriding the table
-  std::string charges_file;                 // the user's own charges (label and charge per line)
-  double hbfac = 8.0;                       // Coulomb enhancement of the run
-  double charge_scale = 1.5;                // scale of non-metal and added-H charges
-  std::optional<double> doh;                // O-H distance; default 0.84 A (X-ray) or 0.97 A (neutron)
+  std::string charges_file;                     // the user's own charges (label and charge per line)
+  double hbfac = 8.0;                           // Coulomb enhancement of the run
+  double charge_scale = 1.5;                    // scale of non-metal and added-H charges
+  std::optional<double> doh;                    // O-H distance; default 0.84 A (X-ray) or 0.97 A (neutron)
 };
 
 }  // namespace kaprino

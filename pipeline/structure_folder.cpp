@@ -8,9 +8,9 @@
 
 #include <fcntl.h>  // for AT_FDCWD
 
-#include "crystal/file_error.hpp"
 #include "classic/files/run_files.hpp"  // for in_folder
 #include "classic/model/output_file.hpp"
+#include "crystal/file_error.hpp"
 
 namespace kaprino {
 
@@ -28,8 +28,10 @@ std::string hidden_beside(const std::string& out_dir, const std::string& name) {
 void remove_folder(const std::string& out_dir, const std::string& name, const std::string& path) {
   const std::string gone = hidden_beside(out_dir, name);
   std::error_code ec;
-  if (std::rename(path.c_str(), gone.c_str()) == 0) fs::remove_all(gone, ec);
-  else if (errno != ENOENT) fs::remove_all(path, ec);
+  if (std::rename(path.c_str(), gone.c_str()) == 0)
+    fs::remove_all(gone, ec);
+  else if (errno != ENOENT)
+    fs::remove_all(path, ec);
 }
 
 }  // namespace

@@ -21,8 +21,8 @@ constexpr double kLegendTop = 322, kLegendRow = 22, kLegendColumn = 290;
 
 // Curve colours counted back from the last pass, which settles the
 // position: it is always the dark blue, the one before it orange, and so on.
-constexpr const char* kColours[] = {"#1f4e9a", "#e07b28", "#3a9a5b", "#8e5bb5", "#9c6b3c", "#d1568f", "#6b7785",
-                                    "#2aa3b0"};
+constexpr const char* kColours[] = {"#1f4e9a", "#e07b28", "#3a9a5b", "#8e5bb5",
+                                    "#9c6b3c", "#d1568f", "#6b7785", "#2aa3b0"};
 
 // A coordinate or tick value in the SVG text.
 std::string number(double v, int decimals) {
@@ -70,17 +70,16 @@ void draw_axes(std::string& svg, const Frame& f) {
     const double e = s.bottom + i * s.step;
     if (e > s.top + 1e-9 * s.step) break;
     const std::string y = number(f.y(e), 1);
-    svg += "<line x1=\"" + number(kLeft, 1) + "\" y1=\"" + y + "\" x2=\"" + number(kRight, 1) + "\" y2=\"" + y +
-           "\"" + (std::fabs(e) < 1e-9 * s.step ? " class=\"zero\"" : "") + "/>";
+    svg += "<line x1=\"" + number(kLeft, 1) + "\" y1=\"" + y + "\" x2=\"" + number(kRight, 1) + "\" y2=\"" + y + "\"" +
+           (std::fabs(e) < 1e-9 * s.step ? " class=\"zero\"" : "") + "/>";
     svg += "<text x=\"" + number(kLeft - 8, 1) + "\" y=\"" + number(f.y(e) + 4, 1) + "\" text-anchor=\"end\">" +
            html_number(e, decimals) + "</text>";
   }
   for (int a = -180; a <= 180; a += 60) {
     const std::string x = number(f.x(a), 1);
-    svg += "<line x1=\"" + x + "\" y1=\"" + number(kTop, 1) + "\" x2=\"" + x + "\" y2=\"" + number(kBottom, 1) +
-           "\"/>";
-    svg += "<text x=\"" + x + "\" y=\"" + number(kBottom + 18, 1) + "\" text-anchor=\"middle\">" +
-           html_number(a, 0) + "</text>";
+    svg += "<line x1=\"" + x + "\" y1=\"" + number(kTop, 1) + "\" x2=\"" + x + "\" y2=\"" + number(kBottom, 1) + "\"/>";
+    svg += "<text x=\"" + x + "\" y=\"" + number(kBottom + 18, 1) + "\" text-anchor=\"middle\">" + html_number(a, 0) +
+           "</text>";
   }
   svg += "</g>";
   svg += "<rect class=\"frame\" x=\"" + number(kLeft, 1) + "\" y=\"" + number(kTop, 1) + "\" width=\"" +
@@ -128,8 +127,8 @@ void draw_legend_entry(std::string& svg, std::size_t i, const ProfileCurve& p, c
   svg += "<g class=\"legend\">";
   svg += "<line x1=\"" + number(x, 1) + "\" y1=\"" + number(y - 4, 1) + "\" x2=\"" + number(x + 26, 1) + "\" y2=\"" +
          number(y - 4, 1) + "\" stroke=\"" + colour + "\"/>";
-  svg += "<circle class=\"minimum\" cx=\"" + number(x + 13, 1) + "\" cy=\"" + number(y - 4, 1) + "\" r=\"3.5\" fill=\"" +
-         colour + "\"/>";
+  svg += "<circle class=\"minimum\" cx=\"" + number(x + 13, 1) + "\" cy=\"" + number(y - 4, 1) +
+         "\" r=\"3.5\" fill=\"" + colour + "\"/>";
   std::string fit = "no fitted minimum";
   if (p.has_minimum && std::isfinite(p.xm) && std::isfinite(p.ym))
     fit = "min " + html_number(p.xm, 1) + "\u00b0, " + html_number(p.ym, 2) + " kJ/mol";
@@ -178,8 +177,8 @@ std::string profile_plot_svg(const std::vector<ProfileCurve>& profiles, const st
   const double rows = static_cast<double>((profiles.size() + 1) / 2);
   const double height = kLegendTop + std::max(0.0, rows - 1) * kLegendRow + 10;
   const std::string clip = html_escape(id) + "-area";
-  std::string svg = "<svg class=\"profile\" xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " +
-                    number(kWidth, 0) + " " + number(height, 0) + "\" role=\"img\">";
+  std::string svg = "<svg class=\"profile\" xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " + number(kWidth, 0) +
+                    " " + number(height, 0) + "\" role=\"img\">";
   svg += "<title>Energy against rotation, one curve per refinement pass</title>";
   svg += "<defs><clipPath id=\"" + clip + "\"><rect x=\"" + number(kLeft, 1) + "\" y=\"" + number(kTop, 1) +
          "\" width=\"" + number(kRight - kLeft, 1) + "\" height=\"" + number(kBottom - kTop, 1) +
@@ -189,8 +188,7 @@ std::string profile_plot_svg(const std::vector<ProfileCurve>& profiles, const st
   // The last pass, which settles the position, drawn last and strongest.
   for (std::size_t i = 0; i < profiles.size(); ++i)
     draw_curve(svg, f, profiles[i], colour_of(i, profiles.size()), i + 1 == profiles.size() ? 2.6 : 1.8);
-  for (std::size_t i = 0; i < profiles.size(); ++i)
-    draw_minimum(svg, f, profiles[i], colour_of(i, profiles.size()));
+  for (std::size_t i = 0; i < profiles.size(); ++i) draw_minimum(svg, f, profiles[i], colour_of(i, profiles.size()));
   svg += "</g>";
   for (std::size_t i = 0; i < profiles.size(); ++i)
     draw_legend_entry(svg, i, profiles[i], colour_of(i, profiles.size()));

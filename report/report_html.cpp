@@ -6,8 +6,8 @@
 #include <cmath>
 #include <cstdio>  // for std::snprintf
 
-#include "report/profile_plot.hpp"
 #include "formats/output_file.hpp"  // for write_file_atomically
+#include "report/profile_plot.hpp"
 
 namespace kaprino {
 
@@ -110,8 +110,8 @@ std::string header(const StructureResult& s) {
   };
   fact("Input", "<code>" + html_escape(s.source) + "</code>");
   fact("Status", failed                ? "<span class=\"status failed\">failed</span>"
-                : !s.unplaced.empty() ? "<span class=\"status failed\">incomplete</span>"
-                                      : "<span class=\"status ok\">placed</span>");
+                 : !s.unplaced.empty() ? "<span class=\"status failed\">incomplete</span>"
+                                       : "<span class=\"status ok\">placed</span>");
   if (!failed) {
     fact("Hydrogens written by", std::string(method_name(s.method)) + " method");
     fact("Groups placed", s.unplaced.empty() ? std::to_string(s.groups)
@@ -168,8 +168,10 @@ std::string method_cells(const PlacedHydrogen& h, Method m, bool chosen) {
 
 std::string notes_html(const PlacedHydrogen& h) {
   std::vector<std::string> notes;
-  if (h.symmetry_image()) notes.push_back("symmetry image of a hydrogen of the same group; not written");
-  else if (!h.written) notes.push_back("not written: " + html_escape(h.reason));
+  if (h.symmetry_image())
+    notes.push_back("symmetry image of a hydrogen of the same group; not written");
+  else if (!h.written)
+    notes.push_back("not written: " + html_escape(h.reason));
   for (const auto& w : h.warnings) notes.push_back(html_escape(w));
   if (notes.empty()) return "";
   if (notes.size() == 1) return notes[0];
@@ -183,15 +185,16 @@ std::string notes_html(const PlacedHydrogen& h) {
 std::string hbond_table(const StructureResult& s) {
   const Method chosen = s.method;
   const Method other = chosen == Method::network ? Method::classic : Method::network;
-  std::string out = "<div class=\"table-wrap\"><table class=\"hbonds\"><thead><tr>"
-                    "<th rowspan=\"2\">Group</th><th rowspan=\"2\">H</th><th rowspan=\"2\">Method</th>"
-                    "<th rowspan=\"2\">Acceptor</th><th rowspan=\"2\" class=\"num\">H\u00b7\u00b7\u00b7A (\u00c5)</th>"
-                    "<th rowspan=\"2\" class=\"num\">D\u00b7\u00b7\u00b7A (\u00c5)</th>"
-                    "<th rowspan=\"2\" class=\"num\">D\u2013H\u00b7\u00b7\u00b7A (\u00b0)</th>"
-                    "<th rowspan=\"2\" class=\"num\">Methods apart (\u00b0)</th>"
-                    "<th colspan=\"2\" class=\"group-head\">Classic refinement</th><th rowspan=\"2\">Warnings</th></tr>"
-                    "<tr><th class=\"num\">turn (\u00b0)</th><th class=\"num\">start to refined (\u00b0)</th></tr>"
-                    "</thead>";
+  std::string out =
+      "<div class=\"table-wrap\"><table class=\"hbonds\"><thead><tr>"
+      "<th rowspan=\"2\">Group</th><th rowspan=\"2\">H</th><th rowspan=\"2\">Method</th>"
+      "<th rowspan=\"2\">Acceptor</th><th rowspan=\"2\" class=\"num\">H\u00b7\u00b7\u00b7A (\u00c5)</th>"
+      "<th rowspan=\"2\" class=\"num\">D\u00b7\u00b7\u00b7A (\u00c5)</th>"
+      "<th rowspan=\"2\" class=\"num\">D\u2013H\u00b7\u00b7\u00b7A (\u00b0)</th>"
+      "<th rowspan=\"2\" class=\"num\">Methods apart (\u00b0)</th>"
+      "<th colspan=\"2\" class=\"group-head\">Classic refinement</th><th rowspan=\"2\">Warnings</th></tr>"
+      "<tr><th class=\"num\">turn (\u00b0)</th><th class=\"num\">start to refined (\u00b0)</th></tr>"
+      "</thead>";
   for (std::size_t first = 0; first < s.hydrogens.size();) {
     std::size_t end = first + 1;
     while (end < s.hydrogens.size() && s.hydrogens[end].oxygen == s.hydrogens[first].oxygen) ++end;
@@ -215,11 +218,13 @@ std::string hbond_table(const StructureResult& s) {
     first = end;
   }
   out += "</table></div>";
-  out += "<p class=\"footnote\">H\u00b7\u00b7\u00b7A and D\u00b7\u00b7\u00b7A in \u00c5ngstr\u00f6m, D\u2013H\u00b7\u00b7\u00b7A"
-         " the angle at H, for the acceptor each method found best. Symmetry codes n_klm: operation n of the space"
-         " group, then a translation of k\u22125, l\u22125, m\u22125 cells; none for an acceptor in the atom list"
-         " as it stands. Methods apart: angle at O between the two methods\u2019 O\u2013H bonds. Classic refinement:"
-         " the total turn its refinement applied and the angle at O between its starting and refined O\u2013H.</p>";
+  out +=
+      "<p class=\"footnote\">H\u00b7\u00b7\u00b7A and D\u00b7\u00b7\u00b7A in \u00c5ngstr\u00f6m, "
+      "D\u2013H\u00b7\u00b7\u00b7A"
+      " the angle at H, for the acceptor each method found best. Symmetry codes n_klm: operation n of the space"
+      " group, then a translation of k\u22125, l\u22125, m\u22125 cells; none for an acceptor in the atom list"
+      " as it stands. Methods apart: angle at O between the two methods\u2019 O\u2013H bonds. Classic refinement:"
+      " the total turn its refinement applied and the angle at O between its starting and refined O\u2013H.</p>";
   return out;
 }
 
@@ -255,10 +260,11 @@ std::string profile_figure(const PlacedHydrogen& h, std::size_t index) {
 }
 
 std::string profile_section(const StructureResult& s) {
-  std::string out = "<section><h2>Energy profiles of the classic refinement</h2><p class=\"lead\">The energy of each"
-                    " hydrogen against its rotation about the bond named, relative to the profile\u2019s lowest"
-                    " point, one curve per refinement pass (the last in dark blue). Dots mark the minima of the"
-                    " fitted parabolas.</p><div class=\"plots\">";
+  std::string out =
+      "<section><h2>Energy profiles of the classic refinement</h2><p class=\"lead\">The energy of each"
+      " hydrogen against its rotation about the bond named, relative to the profile\u2019s lowest"
+      " point, one curve per refinement pass (the last in dark blue). Dots mark the minima of the"
+      " fitted parabolas.</p><div class=\"plots\">";
   for (std::size_t i = 0; i < s.hydrogens.size(); ++i) out += profile_figure(s.hydrogens[i], i);
   return out + "</div></section>";
 }
@@ -295,10 +301,11 @@ std::string html_number(double v, int decimals) {
 }
 
 std::string report_html(const StructureResult& s) {
-  std::string page = "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
-                     "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
-                     "<title>" + html_escape(s.name) + " \u00b7 kaprino report</title><style>" + kStyle +
-                     "</style></head>\n<body><main>";
+  std::string page =
+      "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
+      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
+      "<title>" +
+      html_escape(s.name) + " \u00b7 kaprino report</title><style>" + kStyle + "</style></head>\n<body><main>";
   page += header(s);
   page += problems(s);
   if (!s.hydrogens.empty()) {
@@ -313,8 +320,9 @@ std::string report_html(const StructureResult& s) {
   } else if (s.error.empty()) {
     page += "<p class=\"lead\">No hydroxyl or water hydrogen was missing: nothing was added.</p>";
   }
-  page += "<footer>Written by kaprino. Distances and angles from the fractional coordinates of the placed"
-          " hydrogens; energies in kJ/mol.</footer></main></body></html>\n";
+  page +=
+      "<footer>Written by kaprino. Distances and angles from the fractional coordinates of the placed"
+      " hydrogens; energies in kJ/mol.</footer></main></body></html>\n";
   return page;
 }
 

@@ -17,8 +17,12 @@ json position_json(const MethodPosition& p) {
   if (!p.placed) return nullptr;
   json hbond = nullptr;
   if (p.hbond.found)
-    hbond = {{"acceptor", p.hbond.acceptor}, {"symmetry", p.hbond.symmetry}, {"d_h", p.hbond.dh},
-             {"h_a", p.hbond.ha}, {"d_a", p.hbond.da}, {"d_h_a", p.hbond.dha}};
+    hbond = {{"acceptor", p.hbond.acceptor},
+             {"symmetry", p.hbond.symmetry},
+             {"d_h", p.hbond.dh},
+             {"h_a", p.hbond.ha},
+             {"d_a", p.hbond.da},
+             {"d_h_a", p.hbond.dha}};
   return {{"fractional", {p.frac.x, p.frac.y, p.frac.z}}, {"hbond", hbond}};
 }
 
@@ -34,7 +38,8 @@ json hydrogen_json(const PlacedHydrogen& h) {
           {"methods_angle", h.methods_angle},
           {"classic_turn", h.classic_turn},
           {"classic_start_angle", h.classic_start_angle},
-          {"classic_start", h.classic.placed ? json{h.classic_start.x, h.classic_start.y, h.classic_start.z} : json(nullptr)},
+          {"classic_start",
+           h.classic.placed ? json{h.classic_start.x, h.classic_start.y, h.classic_start.z} : json(nullptr)},
           {"warnings", h.warnings}};
 }
 
@@ -43,7 +48,9 @@ json structure_json(const StructureResult& s) {
   for (const auto& h : s.hydrogens) hydrogens.push_back(hydrogen_json(h));
   return {{"name", s.name},
           {"source", s.source},
-          {"status", !s.error.empty() ? "failed" : s.unplaced.empty() ? "placed" : "incomplete"},
+          {"status", !s.error.empty()     ? "failed"
+                     : s.unplaced.empty() ? "placed"
+                                          : "incomplete"},
           {"error", s.error.empty() ? json(nullptr) : json(s.error)},
           {"method", method_name(s.method)},
           {"groups", s.groups},
@@ -66,11 +73,12 @@ json summary_json(const std::vector<StructureResult>& results) {
     incomplete += s.error.empty() && !s.unplaced.empty() ? 1 : 0;
   }
   const int total = static_cast<int>(results.size());
-  return {{"program", "kaprino"},
-          {"version", kVersion},
-          {"schema", kSummarySchema},
-          {"structures", structures},
-          {"counts", {{"structures", total}, {"placed", total - failed}, {"incomplete", incomplete}, {"failed", failed}}}};
+  return {
+      {"program", "kaprino"},
+      {"version", kVersion},
+      {"schema", kSummarySchema},
+      {"structures", structures},
+      {"counts", {{"structures", total}, {"placed", total - failed}, {"incomplete", incomplete}, {"failed", failed}}}};
 }
 
 void write_summary_json(const std::vector<StructureResult>& results, const std::string& path) {

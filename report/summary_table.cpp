@@ -50,8 +50,10 @@ Row hydrogen_row(const PlacedHydrogen& h, Method m) {
     r[5] = number(p.hbond.dha, 1);
   }
   std::vector<std::string> notes;
-  if (h.symmetry_image()) notes.push_back("symmetry image, not written");
-  else if (!h.written) notes.push_back("not written");
+  if (h.symmetry_image())
+    notes.push_back("symmetry image, not written");
+  else if (!h.written)
+    notes.push_back("not written");
   if (!h.warnings.empty())
     notes.push_back(std::to_string(h.warnings.size()) + (h.warnings.size() == 1 ? " warning" : " warnings"));
   for (const auto& n : notes) r[7] += (r[7].empty() ? "" : "; ") + n;
@@ -88,9 +90,9 @@ std::string summary_table(const StructureResult& s) {
   if (s.hydrogens.empty()) return printable(s.name) + ": no hydroxyl or water hydrogen was missing\n";
   std::vector<Row> rows{{"O", "H", "acceptor", "H...A", "D...A", "D-H...A", "methods", ""}};
   for (const PlacedHydrogen& h : s.hydrogens) rows.push_back(hydrogen_row(h, s.method));
-  std::string out = printable(s.name) + ": " +
-                    (s.unplaced.empty() ? "" : std::to_string(s.groups_placed()) + " of ") + std::to_string(s.groups) +
-                    (s.groups == 1 ? " group" : " groups") + ", hydrogens by the " + method_name(s.method) + " method\n";
+  std::string out = printable(s.name) + ": " + (s.unplaced.empty() ? "" : std::to_string(s.groups_placed()) + " of ") +
+                    std::to_string(s.groups) + (s.groups == 1 ? " group" : " groups") + ", hydrogens by the " +
+                    method_name(s.method) + " method\n";
   out += layout(rows);
   out += "Distances in A, angles in degrees; methods: angle at O between the network and classic O-H.\n";
   for (const auto& u : s.unplaced) out += "left without hydrogens: " + printable(u) + "\n";

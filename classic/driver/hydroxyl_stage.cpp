@@ -4,13 +4,13 @@
 #include <vector>
 
 #include "classic/driver/hydrogen_atoms.hpp"
-#include "classic/files/hydrogen_file.hpp"
 #include "classic/driver/stages.hpp"
+#include "classic/files/hydrogen_file.hpp"
 #include "classic/geometry/cell.hpp"
 #include "classic/hbond/hbond_parameters.hpp"
+#include "classic/model/run_stop.hpp"
 #include "classic/placement/hydroxyl_start.hpp"
 #include "classic/refine/profile_refinement.hpp"
-#include "classic/model/run_stop.hpp"
 
 namespace kaprino {
 

@@ -8,12 +8,12 @@
 #include "classic/driver/hydrogen_atoms.hpp"
 #include "classic/driver/run_bounds.hpp"
 #include "classic/driver/stages.hpp"
-#include "classic/geometry/bonds.hpp"
-#include "classic/geometry/cell.hpp"
-#include "classic/geometry/labels.hpp"
 #include "classic/files/charges_file.hpp"
 #include "classic/files/hydrogen_file.hpp"
 #include "classic/files/lumox_file.hpp"
+#include "classic/geometry/bonds.hpp"
+#include "classic/geometry/cell.hpp"
+#include "classic/geometry/labels.hpp"
 #include "classic/model/run_stop.hpp"
 
 namespace kaprino {

@@ -43,7 +43,8 @@ class ImageCount {
     const double deg = 3.14159265358979323846 / 180.0;
     const double a = m.CELL[0], b = m.CELL[1], c = m.CELL[2];
     const double ca = std::cos(m.CELL[3] * deg), cb = std::cos(m.CELL[4] * deg), cg = std::cos(m.CELL[5] * deg);
-    metric_ = {Vec{a * a, a * b * cg, a * c * cb}, Vec{a * b * cg, b * b, b * c * ca}, Vec{a * c * cb, b * c * ca, c * c}};
+    metric_ = {Vec{a * a, a * b * cg, a * c * cb}, Vec{a * b * cg, b * b, b * c * ca},
+               Vec{a * c * cb, b * c * ca, c * c}};
     const double volume = a * b * c * std::sqrt(std::max(0.0, 1.0 - ca * ca - cb * cb - cg * cg + 2.0 * ca * cb * cg));
     // A distance D moves coordinate k by at most D times the reciprocal length.
     reciprocal_ = {b * c * std::sqrt(1.0 - ca * ca) / volume, a * c * std::sqrt(1.0 - cb * cb) / volume,
@@ -56,8 +57,15 @@ class ImageCount {
       case 'B': centrings.push_back({h, 0, h}); break;
       case 'C': centrings.push_back({h, h, 0}); break;
       case 'I': centrings.push_back({h, h, h}); break;
-      case 'R': centrings.push_back({t, 2 * t, 2 * t}); centrings.push_back({2 * t, t, t}); break;
-      case 'F': centrings.push_back({0, h, h}); centrings.push_back({h, 0, h}); centrings.push_back({h, h, 0}); break;
+      case 'R':
+        centrings.push_back({t, 2 * t, 2 * t});
+        centrings.push_back({2 * t, t, t});
+        break;
+      case 'F':
+        centrings.push_back({0, h, h});
+        centrings.push_back({h, 0, h});
+        centrings.push_back({h, h, 0});
+        break;
       default: break;
     }
     std::vector<Operation> operators;
@@ -196,7 +204,8 @@ ReadResult check_structure_bounds(const RecordFile& file, const Model& m, const 
   long long listed = 0;
   for (int i = 1; i <= v.NATOM; ++i) {
     if (m.ATSPEC[static_cast<std::size_t>(i)] != "H ") continue;
-    listed += images.within(m.XF[static_cast<std::size_t>(i)], kHydrogenBondReach, kMostHydrogenBondRows - listed, true);
+    listed +=
+        images.within(m.XF[static_cast<std::size_t>(i)], kHydrogenBondReach, kMostHydrogenBondRows - listed, true);
     if (listed > kMostHydrogenBondRows)
       return file.whole_file_error("the hydrogen-bond table would list more than " +
                                    std::to_string(kMostHydrogenBondRows) + " acceptor images within " +
@@ -229,10 +238,10 @@ ReadResult check_group_bounds(const RunFiles& files, const Model& m, const RunVa
     const long long near = images.within(o, kWaterPairRadius, kMostWaterPairWork, true);
     pairs += near * near;
     if (pairs > kMostWaterPairWork)
-      return file.whole_file_error("the water start weighs every pair of the acceptor atoms and images within " +
-                                   text(kWaterPairRadius) + " A of each water oxygen, and these are too many: " +
-                                   "the squares of their numbers add up to " + std::to_string(pairs) + " up to " +
-                                   label + ", at most " + std::to_string(kMostWaterPairWork));
+      return file.whole_file_error(
+          "the water start weighs every pair of the acceptor atoms and images within " + text(kWaterPairRadius) +
+          " A of each water oxygen, and these are too many: " + "the squares of their numbers add up to " +
+          std::to_string(pairs) + " up to " + label + ", at most " + std::to_string(kMostWaterPairWork));
   }
   return std::nullopt;
 }

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "classic/driver/hydrogen_atoms.hpp"
-#include "classic/files/hydrogen_file.hpp"
 #include "classic/driver/stages.hpp"
+#include "classic/files/hydrogen_file.hpp"
 #include "classic/hbond/hbond_parameters.hpp"
 #include "classic/model/run_stop.hpp"
 #include "classic/placement/water_start.hpp"
@@ -38,8 +38,8 @@ void water_stage(Model& m, RunValues& v) {
     std::array<Vec3, 2> AF{};
     std::array<std::string, 3> labels;
     int ierr = 0;
-    STARTW(m, v.ISPEC, v.LATSYM, v.RAD, v.NATOM, v.HBFAC, v.DOH, io, m.ATLAB[io], g.ALAB, AF, g.AO, labels, g.HF,
-           g.HO, ierr);
+    STARTW(m, v.ISPEC, v.LATSYM, v.RAD, v.NATOM, v.HBFAC, v.DOH, io, m.ATLAB[io], g.ALAB, AF, g.AO, labels, g.HF, g.HO,
+           ierr);
     if (ierr == 1) {
       m.LSTFILE.line("It is not possible to find suitable directions for hydrogens");
       throw RunStop{};

@@ -141,7 +141,8 @@ ReadResult ListRead::take(Token& token, const std::string& expected) {
       t.value.push_back(r[j++]);
     }
     t.written = r.substr(pos_, j - pos_);
-    if (!closed) return file_.error(expected, "the text " + quoted(r.substr(start)) + " without its closing apostrophe");
+    if (!closed)
+      return file_.error(expected, "the text " + quoted(r.substr(start)) + " without its closing apostrophe");
     pos_ = j;
   } else {
     std::size_t j = pos_;

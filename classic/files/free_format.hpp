@@ -49,10 +49,10 @@ class ListRead {
   ReadResult start_record(const std::string& expected);
 
   RecordFile& file_;
-  bool started_ = false;          // the read has taken its first record
-  std::size_t pos_ = 0;           // next column of the current record
-  bool comma_allowed_ = false;    // a value was read and its comma not yet taken
-  long long repeats_left_ = 0;    // further copies of a repeated value
+  bool started_ = false;        // the read has taken its first record
+  std::size_t pos_ = 0;         // next column of the current record
+  bool comma_allowed_ = false;  // a value was read and its comma not yet taken
+  long long repeats_left_ = 0;  // further copies of a repeated value
   Token repeated_;
 };
 

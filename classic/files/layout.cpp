@@ -133,8 +133,7 @@ class Parser {
         if (!parse_list(item.items, depth + 1)) return false;
         ++i_;
         return true;
-      default:
-        return false;
+      default: return false;
     }
   }
 
@@ -256,12 +255,8 @@ class Walk {
   bool run(const std::vector<Item>& items) {
     for (const Item& item : items) {
       switch (item.kind) {
-        case Item::Skip:
-          columns(item.width);
-          break;
-        case Item::Slash:
-          records(1);
-          break;
+        case Item::Skip: columns(item.width); break;
+        case Item::Slash: records(1); break;
         case Item::Data:
           for (long long rep = 0; rep < item.repeat; ++rep) {
             if (done()) return true;
@@ -359,12 +354,13 @@ ReadResult read_entry(RecordFile& file, const AtomLayout& layout, AtomEntry& ent
     }
     const std::string_view part =
         pos < size ? std::string_view(record).substr(static_cast<std::size_t>(pos),
-                                                    static_cast<std::size_t>(std::min(end, size) - pos))
+                                                     static_cast<std::size_t>(std::min(end, size) - pos))
                    : std::string_view();
     if (step.slot.kind == EntryValue::LabelChar) {
       // A text field wider than the one character it fills gives the
       // character of its last column, as Fortran does.
-      entry.label[static_cast<std::size_t>(step.slot.index)] = end - 1 < size ? record[static_cast<std::size_t>(end - 1)] : ' ';
+      entry.label[static_cast<std::size_t>(step.slot.index)] =
+          end - 1 < size ? record[static_cast<std::size_t>(end - 1)] : ' ';
     } else if (numeric) {
       float value = 0.0f;
       if (step.letter == 'I') {

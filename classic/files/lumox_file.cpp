@@ -157,7 +157,8 @@ ReadResult DLTLN(RecordFile& file, long long n, int mode) {
     const std::string field = mode == 0 ? columns(file.current(), 1, 2) : columns(file.current(), 2, 2);
     const auto K = read_integer_field(field);
     if (!K) {
-      return file.error(mode == 0 ? "a count in columns 1 to 2" : "a count in columns 2 to 3", quoted(field_text(field)));
+      return file.error(mode == 0 ? "a count in columns 1 to 2" : "a count in columns 2 to 3",
+                        quoted(field_text(field)));
     }
     const int further = further_list_records(*K);
     for (int r = 0; r < further; ++r) {

@@ -57,8 +57,10 @@ std::optional<float> read_real_field(std::string_view field, int d) {
   if (i < s.size()) {
     // The exponent: a letter with an optional sign, or a sign alone.
     const char letter = s[i];
-    if (letter == 'E' || letter == 'e' || letter == 'D' || letter == 'd') ++i;
-    else if (!is_sign(letter)) return std::nullopt;
+    if (letter == 'E' || letter == 'e' || letter == 'D' || letter == 'd')
+      ++i;
+    else if (!is_sign(letter))
+      return std::nullopt;
     bool negative = false;
     if (i < s.size() && is_sign(s[i])) negative = s[i++] == '-';
     const std::size_t first = i;

@@ -24,7 +24,8 @@ void RecordFile::open(const std::string& path, std::string name) {
     } else if (errno == ENOENT) {
       unreadable_ = "the file does not exist";
     } else {
-      unreadable_ = std::string("the file cannot be opened") + (errno != 0 ? ": " + std::string(std::strerror(errno)) : "");
+      unreadable_ =
+          std::string("the file cannot be opened") + (errno != 0 ? ": " + std::string(std::strerror(errno)) : "");
     }
   }
   name_ = std::move(name);

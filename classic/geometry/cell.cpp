@@ -48,7 +48,8 @@ void ORTHO(Model& m, int NATOM, float RAD) {
   m.ORTM[2] = Vec3{0.0f, 0.0f, c * sb * sin_alpha_star};
 
   m.ensure_rows(NATOM);
-  for (int i = 1; i <= NATOM; ++i) m.XO[static_cast<std::size_t>(i)] = to_cartesian(m, m.XF[static_cast<std::size_t>(i)]);
+  for (int i = 1; i <= NATOM; ++i)
+    m.XO[static_cast<std::size_t>(i)] = to_cartesian(m, m.XF[static_cast<std::size_t>(i)]);
 }
 
 Vec3 to_cartesian(const Model& m, const Vec3& xf) { return mat_vec(m.ORTM, xf); }

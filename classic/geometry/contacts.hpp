@@ -17,7 +17,12 @@ struct ContactSet {
   std::vector<Vec3> CONXO;          // Cartesian position, ORTM CONXF
   std::vector<float> CONQ;          // QAT of the first atom with that label
   int NCON() const { return static_cast<int>(CONLAB.size()); }
-  void clear() { CONLAB.clear(); CONXF.clear(); CONXO.clear(); CONQ.clear(); }
+  void clear() {
+    CONLAB.clear();
+    CONXF.clear();
+    CONXO.clear();
+    CONQ.clear();
+  }
 };
 
 // Clears and fills the contact set around every atom carrying one of the

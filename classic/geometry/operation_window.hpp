@@ -53,7 +53,7 @@ inline bool translation_range(double offset, double w, int NCELL, int& lo, int& 
   const double below = -static_cast<double>(NCELL) - 1.0, above = static_cast<double>(NCELL) + 1.0;
   const double low = std::min(std::max(offset - w, below), above);
   const double high = std::min(std::max(offset + w, below), above);
-  const int low_t = static_cast<int>(low), high_t = static_cast<int>(high);  // towards zero
+  const int low_t = static_cast<int>(low), high_t = static_cast<int>(high);     // towards zero
   lo = std::max(low_t + (static_cast<double>(low_t) < low ? 1 : 0), -NCELL);    // ceil
   hi = std::min(high_t - (static_cast<double>(high_t) > high ? 1 : 0), NCELL);  // floor
   return lo <= hi;
@@ -88,8 +88,8 @@ class OperationWindow {
 
   const Model& m_;
   SearchReach reach_;
-  bool windowed_ = false;     // false: every operation
-  double fixed_size_ = 0.0;   // size of SHIFT, centre and the block, and 1
+  bool windowed_ = false;             // false: every operation
+  double fixed_size_ = 0.0;           // size of SHIFT, centre and the block, and 1
   std::array<int, 3> axes_{0, 1, 2};  // narrowest reach first: most operators fail there
   std::vector<Operator> operators_;
 };

@@ -51,12 +51,8 @@ void DECEQP(const std::string& TEXT, IMat3& M, Vec3& T) {
       if (double_blank(text, i)) return;  // rows not yet read stay empty
       const char ch = at(text, i);
       switch (ch) {
-        case '-':
-          sign = -1;
-          break;
-        case '/':
-          fraction = true;
-          break;
+        case '-': sign = -1; break;
+        case '/': fraction = true; break;
         case 'X':
         case 'Y':
         case 'Z':
@@ -109,8 +105,7 @@ void EQPBRV(Model& m, char LAT) {
   constexpr float third = 1.0f / 3.0f;  // 0.33333334
   constexpr float two_thirds = 2.0f * third;
   switch (LAT) {
-    case 'P':
-      break;
+    case 'P': break;
     case 'A':
       m.NCENT = 1;
       m.CENT[1] = {0.0f, h, h};

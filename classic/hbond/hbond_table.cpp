@@ -81,10 +81,10 @@ void HDRB(Model& m, int NATOM, const std::vector<DonorPair>& HDLIST) {
         HBPAR1(m.LSTFILE, F, {xd, xh, z}, g);
         if (!meets_limits(g, donor_sp, acceptor_sp)) return;
 
-        m.LSTFILE.line(donor_lab + "-" + h_lab + "..." + acceptor_lab +                        //
+        m.LSTFILE.line(donor_lab + "-" + h_lab + "..." + acceptor_lab +                           //
                        fmt_f(g.dist[0], 6, 3) + blanks(3) + fmt_f(g.dist[1], 6, 3) + blanks(3) +  //
-                       fmt_f(g.dist[2], 6, 3) + blanks(3) +                                      //
-                       fmt_f(g.ang[0], 7, 2) + blanks(1) + fmt_f(g.ang[1], 7, 2) + blanks(1) +   //
+                       fmt_f(g.dist[2], 6, 3) + blanks(3) +                                       //
+                       fmt_f(g.ang[0], 7, 2) + blanks(1) + fmt_f(g.ang[1], 7, 2) + blanks(1) +    //
                        fmt_f(g.ang[2], 7, 2) + blanks(1));
         const std::string operator_text = listing_operator_text(EQPDEC(M, V));
         m.LSTFILE.line(acceptor_lab + "at " + operator_text);

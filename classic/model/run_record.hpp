@@ -17,18 +17,18 @@ namespace kaprino {
 struct ClassicProfile {
   std::string axis_from, axis_to;  // the bond the hydrogen turns about, run labels
   std::vector<float> angle, energy;
-  bool has_minimum = false;        // false when the fit had no vertex
+  bool has_minimum = false;  // false when the fit had no vertex
   float Xm = 0.0f, Ym = 0.0f;
 };
 
 struct ClassicHydrogen {
-  std::string label;               // run label ("H O1", "H1O4")
+  std::string label;  // run label ("H O1", "H1O4")
   bool has_start = false;
-  Vec3 start{};                    // starting position from the acceptors, fractional
+  Vec3 start{};  // starting position from the acceptors, fractional
   bool refined = false;
-  Vec3 final{};                    // after the refinement, fractional (as in hatoms.out)
+  Vec3 final{};                          // after the refinement, fractional (as in hatoms.out)
   std::vector<ClassicProfile> profiles;  // one per refinement pass
-  std::vector<float> turns;        // every turn applied, degrees, in order
+  std::vector<float> turns;              // every turn applied, degrees, in order
 };
 
 // A row of the hydrogen-bond table D-H...A.

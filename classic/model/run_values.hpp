@@ -12,11 +12,11 @@ namespace kaprino {
 
 struct RunValues {
   std::string folder = ".";  // where the input files are read and the outputs written
-  float start_time = 0.0f;  // CPU seconds at the start of the run
-  float RAD = RAD_VALUE;    // degrees per radian
-  char LATSYM = 'P';        // lattice type symbol
-  int NATOM = 0;            // atom rows in use
-  int ISPEC = 0;            // species switch of the structure file
+  float start_time = 0.0f;   // CPU seconds at the start of the run
+  float RAD = RAD_VALUE;     // degrees per radian
+  char LATSYM = 'P';         // lattice type symbol
+  int NATOM = 0;             // atom rows in use
+  int ISPEC = 0;             // species switch of the structure file
 
   // Control record of the charges file (GRPTYP lives in the model).
   int NGRP = 0;

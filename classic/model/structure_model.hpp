@@ -49,9 +49,9 @@ struct Model {
   Mat3 ORTINV{};  // Cartesian to fractional
 
   // Lattice and symmetry.
-  int ICENTR = 0;  // -1: every operator is also applied inverted
-  int NSYM = 0;    // operators including the identity (operator 1)
-  int NCELL = 0;   // lattice translations -NCELL..NCELL along each axis
+  int ICENTR = 0;                   // -1: every operator is also applied inverted
+  int NSYM = 0;                     // operators including the identity (operator 1)
+  int NCELL = 0;                    // lattice translations -NCELL..NCELL along each axis
   std::vector<std::string> SYMTXT;  // texts 1.., 20 characters; text j is operator j + 1
   std::vector<IMat3> SYMROT;        // operators 1..NSYM
   std::vector<Vec3> SYMTRN;         // operators 1..NSYM

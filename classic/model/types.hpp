@@ -6,9 +6,9 @@
 
 namespace kaprino {
 
-using Vec3 = std::array<float, 3>;          // x, y, z: index 0, 1, 2
+using Vec3 = std::array<float, 3>;  // x, y, z: index 0, 1, 2
 using DVec3 = std::array<double, 3>;
-using Mat3 = std::array<Vec3, 3>;           // m[row][column], both from 0
+using Mat3 = std::array<Vec3, 3>;  // m[row][column], both from 0
 using IMat3 = std::array<std::array<int, 3>, 3>;
 
 // Degrees per radian as the whole system uses it (single precision).

@@ -51,7 +51,6 @@ bool is_direct_acceptor(const std::string& species) {
   return species == "O " || species == "N " || species == "F " || species == "CL" || species == "S ";
 }
 
-
 // The unit vector of b divided by its plain length.
 Vec3 unit(const Vec3& b) {
   const float len = std::sqrt((b[0] * b[0] + b[1] * b[1]) + b[2] * b[2]);
@@ -106,8 +105,7 @@ void STARTH(Model& m, int ISPEC, char LATSYM, float RAD, int NATOM, float /*HBFA
     lst.line("type in the input set");
   }
   for (const Near& b : bonded)
-    lst.line(olab + "-" + fixed(m.ATLAB[static_cast<std::size_t>(b.atom)], 6) + blanks(5) + fmt_f(b.dist, 7, 3) +
-             " A");
+    lst.line(olab + "-" + fixed(m.ATLAB[static_cast<std::size_t>(b.atom)], 6) + blanks(5) + fmt_f(b.dist, 7, 3) + " A");
   for (const Near& a : direct)
     lst.line(olab + "..." + fixed(m.ATLAB[static_cast<std::size_t>(a.atom)], 6) + blanks(3) + fmt_f(a.dist, 7, 3));
 
@@ -123,7 +121,8 @@ void STARTH(Model& m, int ISPEC, char LATSYM, float RAD, int NATOM, float /*HBFA
 
   std::vector<Contact> contacts;
   for (const Near& a : direct)
-    contacts.push_back({fixed(m.ATLAB[static_cast<std::size_t>(a.atom)], 6), a.dist, m.XO[static_cast<std::size_t>(a.atom)]});
+    contacts.push_back(
+        {fixed(m.ATLAB[static_cast<std::size_t>(a.atom)], 6), a.dist, m.XO[static_cast<std::size_t>(a.atom)]});
   for (const Image& im : images) {
     const std::string label = fixed(im.label, 6);
     contacts.push_back({label, im.dist, to_cartesian(m, im.xf)});
@@ -164,8 +163,7 @@ void STARTH(Model& m, int ISPEC, char LATSYM, float RAD, int NATOM, float /*HBFA
   }
   const Contact& acceptor = contacts[static_cast<std::size_t>(best)];
   lst.line("Best angle");
-  lst.line(fmt_f(carrier.dist, 7, 3) + fmt_f(acceptor.dist, 7, 3) + fmt_f(best_score, 10, 4) +
-           fmt_f(best_angle, 8, 2));
+  lst.line(fmt_f(carrier.dist, 7, 3) + fmt_f(acceptor.dist, 7, 3) + fmt_f(best_score, 10, 4) + fmt_f(best_angle, 8, 2));
   lst.line("NAN = " + fmt_i(scored, 4));
   ALAB = acceptor.label;
   AX = acceptor.xo;

@@ -47,9 +47,12 @@ bool is_far_acceptor(const std::string& sp) { return sp == "CL" || sp == "S " ||
 float effective_distance(const WaterContact& c) {
   const std::string l = fixed(c.label, 2);
   float d = c.dist;
-  if (l == "CL") d = d - 0.4f;
-  else if (l == "BR") d = d - 0.6f;
-  else if (l[0] == 'I' && l[1] != 'N' && l[1] != 'R') d = d - 0.75f;
+  if (l == "CL")
+    d = d - 0.4f;
+  else if (l == "BR")
+    d = d - 0.6f;
+  else if (l[0] == 'I' && l[1] != 'N' && l[1] != 'R')
+    d = d - 0.75f;
   return d;
 }
 
@@ -147,8 +150,8 @@ void drop_close_sums(WaterContactList& contacts) {
 
 void STARTW(Model& m, int ISPEC, char LATSYM, float RAD, int NATOM, float /*HBFAC*/, float DOH, int IO,
             const std::string& /*OLAB*/, std::array<std::string, 2>& ALAB, std::array<Vec3, 2>& AF,
-            std::array<Vec3, 2>& AO, std::array<std::string, 3>& HLAB, std::array<Vec3, 2>& HF,
-            std::array<Vec3, 2>& HO, int& IERR) {
+            std::array<Vec3, 2>& AO, std::array<std::string, 3>& HLAB, std::array<Vec3, 2>& HF, std::array<Vec3, 2>& HO,
+            int& IERR) {
   Listing& lst = m.LSTFILE;
   const std::size_t io = static_cast<std::size_t>(IO);
   const std::string olab = fixed(m.ATLAB[io], 6);
@@ -181,7 +184,8 @@ void STARTW(Model& m, int ISPEC, char LATSYM, float RAD, int NATOM, float /*HBFA
     contacts.push_back(WaterContact{fixed(m.ATLAB[row], 6), identity_text(), d.d, m.XF[row], m.XO[row]});
   }
   for (const Image& im : images)
-    contacts.push_back(WaterContact{fixed(im.label, 6), listing_operator_text(im.text), im.dist, im.xf, to_cartesian(m, im.xf)});
+    contacts.push_back(
+        WaterContact{fixed(im.label, 6), listing_operator_text(im.text), im.dist, im.xf, to_cartesian(m, im.xf)});
   const WaterContactList saved = contacts;
 
   lst.line("Atomic contacts, (NS2) = " + fmt_i(static_cast<long long>(contacts.size()), 3));

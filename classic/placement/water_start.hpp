@@ -17,8 +17,7 @@ namespace kaprino {
 // contacts are found; when no pair can be found at all the run stops here
 // (RunStop).
 void STARTW(Model& m, int ISPEC, char LATSYM, float RAD, int NATOM, float HBFAC, float DOH, int IO,
-            const std::string& OLAB, std::array<std::string, 2>& ALAB, std::array<Vec3, 2>& AF,
-            std::array<Vec3, 2>& AO, std::array<std::string, 3>& HLAB, std::array<Vec3, 2>& HF,
-            std::array<Vec3, 2>& HO, int& IERR);
+            const std::string& OLAB, std::array<std::string, 2>& ALAB, std::array<Vec3, 2>& AF, std::array<Vec3, 2>& AO,
+            std::array<std::string, 3>& HLAB, std::array<Vec3, 2>& HF, std::array<Vec3, 2>& HO, int& IERR);
 
 }  // namespace kaprino

@@ -16,12 +16,12 @@ namespace {
 constexpr int kPotentialRows = 14;
 constexpr std::array<const char*, kPotentialRows> POTSPC = {"H ", "C ", "N ", "O ", "F ", "SI", "P ",
                                                             "S ", "CL", "FE", "BR", "SN", "I ", "PB"};
-constexpr std::array<float, kPotentialRows> POTA = {4900.0f,  71600.0f,  42000.0f,  77700.0f, 42000.0f,
-                                                    42000.0f, 525963.0f, 235000.0f, 4580.0f,  70301.0f,
-                                                    359377.0f, 42000.0f, 38994.0f,  42000.0f};
-constexpr std::array<float, kPotentialRows> POTB = {4.29f, 3.68f, 3.78f,  4.18f,  4.15f, 2.95f, 4.0f,
+constexpr std::array<float, kPotentialRows> POTA = {4900.0f,   71600.0f,  42000.0f,  77700.0f, 42000.0f,
+                                                    42000.0f,  525963.0f, 235000.0f, 4580.0f,  70301.0f,
+                                                    359377.0f, 42000.0f,  38994.0f,  42000.0f};
+constexpr std::array<float, kPotentialRows> POTB = {4.29f, 3.68f,  3.78f, 4.18f,  4.15f, 2.95f, 4.0f,
                                                     3.49f, 2.262f, 3.18f, 3.484f, 2.85f, 2.5f,  3.06f};
-constexpr std::array<float, kPotentialRows> POTC = {29.0f,   421.0f, 259.0f, 259.4f,  148.0f,  1160.0f, 1531.54f,
+constexpr std::array<float, kPotentialRows> POTC = {29.0f,   421.0f,  259.0f, 259.4f,  148.0f,  1160.0f,  1531.54f,
                                                     2346.0f, 2980.0f, 277.8f, 3436.3f, 1401.0f, 12451.0f, 912.0f};
 
 // Species that take part in hydrogen bonds and are therefore not pushed away

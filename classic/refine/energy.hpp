@@ -14,9 +14,9 @@ namespace kaprino {
 // the rotation axis, entries 3..NFRG the moving atoms; slot 0 is unused.
 struct FragmentList {
   int NFRG = 0;
-  std::vector<int> FRGAT;    // atom number in the atom table
-  std::vector<float> FRGQ;   // charge
-  std::vector<Vec3> FRGXO;   // Cartesian coordinates at the present position
+  std::vector<int> FRGAT;   // atom number in the atom table
+  std::vector<float> FRGQ;  // charge
+  std::vector<Vec3> FRGXO;  // Cartesian coordinates at the present position
   // Makes entries 1..n exist.
   void ensure(int n);
 };
@@ -25,9 +25,9 @@ struct FragmentList {
 // contacts, entries 1..NENV (slot 0 unused). The list grows as needed.
 struct EnvironmentList {
   int NENV = 0;
-  std::vector<int> ENVAT;    // atom number; contacts have borrowed rows above NATOM
-  std::vector<float> ENVQ;   // charge
-  std::vector<Vec3> ENVXO;   // Cartesian coordinates
+  std::vector<int> ENVAT;   // atom number; contacts have borrowed rows above NATOM
+  std::vector<float> ENVQ;  // charge
+  std::vector<Vec3> ENVXO;  // Cartesian coordinates
   // Makes entries 1..n exist.
   void ensure(int n);
 };

@@ -48,7 +48,8 @@ Ball ball_of(const std::vector<std::vector<Vec3>>& positions, std::size_t atom) 
 EnergyPairs pairs_within_reach(const Model& m, const FragmentList& frg, const EnvironmentList& env,
                                const std::vector<std::vector<Vec3>>& positions) {
   std::vector<Ball> balls(static_cast<std::size_t>(std::max(frg.NFRG, 0)) + 1);
-  for (int j = 3; j <= frg.NFRG; ++j) balls[static_cast<std::size_t>(j)] = ball_of(positions, static_cast<std::size_t>(j));
+  for (int j = 3; j <= frg.NFRG; ++j)
+    balls[static_cast<std::size_t>(j)] = ball_of(positions, static_cast<std::size_t>(j));
 
   EnergyPairs pairs;
   for (int i = 1; i <= env.NENV; ++i) {

@@ -14,11 +14,11 @@ namespace kaprino {
 
 namespace {
 
-constexpr float kDamping = 0.75f;     // share of the fitted turn that is applied
-constexpr float kConverged = 0.2f;    // degrees; a smaller turn ends the refinement
-constexpr int kMaxScans = 9;          // steps 0..8
+constexpr float kDamping = 0.75f;   // share of the fitted turn that is applied
+constexpr float kConverged = 0.2f;  // degrees; a smaller turn ends the refinement
+constexpr int kMaxScans = 9;        // steps 0..8
 constexpr float kProfileCap = 2000.0f;
-constexpr float kFitShift = 180.0f;   // the fit works on angles 0..360
+constexpr float kFitShift = 180.0f;  // the fit works on angles 0..360
 
 void write_banner(Listing& lst, int GRPTYP, const std::string& oxygen) {
   const char* kind = nullptr;

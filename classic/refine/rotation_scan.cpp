@@ -96,8 +96,7 @@ void NEWCOO(int NFRG, const std::vector<Vec3>& X, DMat3& B, std::vector<Vec3>& L
   B[2][2] = F[0][0] * F[1][1] - F[0][1] * F[1][0];
 }
 
-void ROTCOO(int NFRG, const std::vector<Vec3>& L, float THETA, const DMat3& B, std::vector<Vec3>& X,
-            const Vec3& X1) {
+void ROTCOO(int NFRG, const std::vector<Vec3>& L, float THETA, const DMat3& B, std::vector<Vec3>& X, const Vec3& X1) {
   const Mat3 Rz = rotation_about_third_axis(THETA);
   if (static_cast<int>(X.size()) < NFRG + 1) X.resize(static_cast<std::size_t>(NFRG) + 1, Vec3{});
   for (int i = 1; i <= NFRG; ++i) {

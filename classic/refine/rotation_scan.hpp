@@ -49,8 +49,7 @@ void NEWCOO(int NFRG, const std::vector<Vec3>& X, DMat3& B, std::vector<Vec3>& L
 
 // The fragment turned by THETA (radians) about the local third axis: X(i) =
 // B Rz(THETA) L(i) + X1 for entries 1..NFRG.
-void ROTCOO(int NFRG, const std::vector<Vec3>& L, float THETA, const DMat3& B, std::vector<Vec3>& X,
-            const Vec3& X1);
+void ROTCOO(int NFRG, const std::vector<Vec3>& L, float THETA, const DMat3& B, std::vector<Vec3>& X, const Vec3& X1);
 
 // Appends the contacts to the environment list; each borrows the atom-table
 // row NATOM + c for its label (the table grows as needed). NATOM and NENV

@@ -2,7 +2,7 @@
 // classic run and for prep and place: its exit status, its line on standard
 // error and, after a stop of the classic run, the message in its listing.
 // Every command also answers --help.
-#include <stdlib.h>     // for mkdtemp
+#include <stdlib.h>    // for mkdtemp
 #include <sys/wait.h>  // for WIFEXITED, WEXITSTATUS
 
 #include <cstdlib>
@@ -64,7 +64,7 @@ struct ProgramRun {
 // The program with `args` in a fresh folder holding `files`; `prepare` may
 // change the folder further.
 ProgramRun run_program(const std::vector<std::string>& args, const std::map<std::string, std::string>& files,
-                const std::function<void(const fs::path&)>& prepare = {}) {
+                       const std::function<void(const fs::path&)>& prepare = {}) {
   std::string base_template = (fs::temp_directory_path() / "kaprino-bad-input-XXXXXX").string();
   const fs::path base = mkdtemp(base_template.data());
   const fs::path dir = base / "run";
@@ -89,8 +89,8 @@ struct BadInput {
   std::vector<std::string> args;
   std::map<std::string, std::string> files;
   int status;
-  std::string err;       // standard error, whole
-  std::string shown;     // a text standard output or the listing must hold ("" for none)
+  std::string err;    // standard error, whole
+  std::string shown;  // a text standard output or the listing must hold ("" for none)
   std::function<void(const fs::path&)> prepare = {};
 };
 
@@ -101,7 +101,9 @@ void check(const BadInput& c) {
   EXPECT_EQ(run.err, c.err);
   if (!c.shown.empty()) {
     EXPECT_TRUE(run.out.find(c.shown) != std::string::npos || run.listing.find(c.shown) != std::string::npos)
-        << "standard output:\n" << run.out << "listing:\n" << run.listing.substr(0, 2000);
+        << "standard output:\n"
+        << run.out << "listing:\n"
+        << run.listing.substr(0, 2000);
   }
 }
 
@@ -116,8 +118,9 @@ TEST(BadInput, ClassicRun) {
     return std::map<std::string, std::string>{{"lumox.input", l}, {"charges.input", c}};
   };
   // Fifty atoms on a lattice R with eleven operators and NCELL 10.
-  std::string crowded_search = "rhombohedral\nR\n50 0.0 0.0 0 0 0 0 0 0 4 0 0 0 0 0 0 0 0 0 0\n"
-                               "20.0 20.0 20.0 0 0 0 90 90 120 0 0 0\n";
+  std::string crowded_search =
+      "rhombohedral\nR\n50 0.0 0.0 0 0 0 0 0 0 4 0 0 0 0 0 0 0 0 0 0\n"
+      "20.0 20.0 20.0 0 0 0 90 90 120 0 0 0\n";
   for (int i = 0; i < 50; ++i) {
     char atom[64];
     std::snprintf(atom, sizeof atom, "       C%-5d  %8.5f%8.5f%8.5f\n", i + 1, 0.02 * i, 0.5, 0.3);
@@ -136,52 +139,128 @@ TEST(BadInput, ClassicRun) {
   const BadInput cases[] = {
       {"missing file", {}, {}, 2, "lumox.input: the file does not exist\n", ""},
       {"missing file", {}, {{"lumox.input", lumox}}, 2, "charges.input: the file does not exist\n", ""},
-      {"empty file", {}, files("", charges), 2, "lumox.input, record 1: expected the title record, found end of file\n",
+      {"empty file",
+       {},
+       files("", charges),
+       2,
+       "lumox.input, record 1: expected the title record, found end of file\n",
        ""},
-      {"truncated record", {}, files(lumox, with(charges, "H2       0.2058", "H2")), 2,
-       "charges.input, record 16: expected a real number, found end of file\n", ""},
-      {"truncated file", {}, files(first_lines(lumox, 10), charges), 2,
-       "lumox.input, record 11: expected an atom entry, found end of file\n", ""},
-      {"non-numeric value", {}, files(with(lumox, "16.8800", "16.88OO"), charges), 2,
-       "lumox.input, record 4: expected a real number, found \"16.88OO\"\n", ""},
-      {"non-numeric value", {}, files(lumox, with(charges, "-0.2450", "nan")), 2,
-       "charges.input, record 10: expected a real number, found \"nan\"\n", ""},
-      {"huge counts", {}, files(with_line(lumox, 18, "-1 5000 1"), charges), 2,
-       "lumox.input, record 18: expected at most 191 operator records, found \"5000\"\n", ""},
-      {"huge counts", {}, files(with_line(lumox, 18, "-1 1 11"), charges), 2,
-       "lumox.input, record 18: expected a half-width NCELL of at most 10, found \"11\"\n", ""},
-      {"huge counts", {}, files(with(first_lines(lumox, 17), "13 0.0", "2000000000 0.0"), charges), 2,
-       "lumox.input, record 18: expected an atom entry, found end of file\n", ""},
-      {"huge counts", {}, files(crowded_search, "0 1.0 0.97 0 2\n"), 2,
+      {"truncated record",
+       {},
+       files(lumox, with(charges, "H2       0.2058", "H2")),
+       2,
+       "charges.input, record 16: expected a real number, found end of file\n",
+       ""},
+      {"truncated file",
+       {},
+       files(first_lines(lumox, 10), charges),
+       2,
+       "lumox.input, record 11: expected an atom entry, found end of file\n",
+       ""},
+      {"non-numeric value",
+       {},
+       files(with(lumox, "16.8800", "16.88OO"), charges),
+       2,
+       "lumox.input, record 4: expected a real number, found \"16.88OO\"\n",
+       ""},
+      {"non-numeric value",
+       {},
+       files(lumox, with(charges, "-0.2450", "nan")),
+       2,
+       "charges.input, record 10: expected a real number, found \"nan\"\n",
+       ""},
+      {"huge counts",
+       {},
+       files(with_line(lumox, 18, "-1 5000 1"), charges),
+       2,
+       "lumox.input, record 18: expected at most 191 operator records, found \"5000\"\n",
+       ""},
+      {"huge counts",
+       {},
+       files(with_line(lumox, 18, "-1 1 11"), charges),
+       2,
+       "lumox.input, record 18: expected a half-width NCELL of at most 10, found \"11\"\n",
+       ""},
+      {"huge counts",
+       {},
+       files(with(first_lines(lumox, 17), "13 0.0", "2000000000 0.0"), charges),
+       2,
+       "lumox.input, record 18: expected an atom entry, found end of file\n",
+       ""},
+      {"huge counts",
+       {},
+       files(crowded_search, "0 1.0 0.97 0 2\n"),
+       2,
        "lumox.input: the searches would go through 33339600 atom images (50 atoms x 72 operations x 9261 lattice "
        "translations of NCELL 10): at most 2000000\n",
        ""},
-      {"huge counts", {}, files(lumox, with(charges, "1 1.00", "1000000 1.00")), 2,
-       "charges.input, record 16: expected a text, found end of file\n", ""},
+      {"huge counts",
+       {},
+       files(lumox, with(charges, "1 1.00", "1000000 1.00")),
+       2,
+       "charges.input, record 16: expected a text, found end of file\n",
+       ""},
       // Every record of the charges file is copied to the listing.
-      {"huge counts", {}, files(lumox, charges + std::string(200000, '\n')), 2,
+      {"huge counts",
+       {},
+       files(lumox, charges + std::string(200000, '\n')),
+       2,
        "charges.input: more than 100000 records: not a charges file (a control record, a record per group and per "
        "atom)\n",
        ""},
-      {"invalid cell", {}, files(with(lumox, "97.600", "180.0"), charges), 1, kStop,
+      {"invalid cell",
+       {},
+       files(with(lumox, "97.600", "180.0"), charges),
+       1,
+       kStop,
        "The cell parameters do not describe a valid cell"},
       // The species of an atom comes from its label: one the element table
       // does not know is reported for each atom pair and the run goes on.
-      {"unknown element", {}, files(with(lumox, "       C1 ", "       Q1 "), with(charges, "C1 ", "Q1 ")), 0, "",
+      {"unknown element",
+       {},
+       files(with(lumox, "       C1 ", "       Q1 "), with(charges, "C1 ", "Q1 ")),
+       0,
+       "",
        "There is something wrong with the atom symbols"},
-      {"unreadable symmetry", {}, files(with_line(lumox, 18, "-1 one 1"), charges), 2,
-       "lumox.input, record 18: expected an integer, found \"one\"\n", ""},
-      {"degenerate geometry", {}, files(opposite, "1 1.0 0.97 1 2\nO1 0.4\nO1 -0.8\nN1 -0.5\nN2 -0.5\n"), 1, kStop,
+      {"unreadable symmetry",
+       {},
+       files(with_line(lumox, 18, "-1 one 1"), charges),
+       2,
+       "lumox.input, record 18: expected an integer, found \"one\"\n",
+       ""},
+      {"degenerate geometry",
+       {},
+       files(opposite, "1 1.0 0.97 1 2\nO1 0.4\nO1 -0.8\nN1 -0.5\nN2 -0.5\n"),
+       1,
+       kStop,
        "It is not possible to locate the hydrogens of water O1"},
-      {"unwritable output folder", {"no-such-folder"}, {}, 2,
-       "no-such-folder/KAPRINO.lst: the listing file cannot be created: No such file or directory\n", ""},
-      {"unwritable output folder", {}, both, 2, "KAPRINO.lst: the listing file cannot be created: Is a directory\n", "",
+      {"unwritable output folder",
+       {"no-such-folder"},
+       {},
+       2,
+       "no-such-folder/KAPRINO.lst: the listing file cannot be created: No such file or directory\n",
+       ""},
+      {"unwritable output folder",
+       {},
+       both,
+       2,
+       "KAPRINO.lst: the listing file cannot be created: Is a directory\n",
+       "",
        [](const fs::path& dir) { fs::create_directory(dir / "KAPRINO.lst"); }},
-      {"unwritable output folder", {}, both, 2, "hatoms.out: the hydrogen atom file cannot be written: Is a directory\n", "",
+      {"unwritable output folder",
+       {},
+       both,
+       2,
+       "hatoms.out: the hydrogen atom file cannot be written: Is a directory\n",
+       "",
        [](const fs::path& dir) { fs::create_directory(dir / "hatoms.out"); }},
       // No group: the run lists the hydrogen bonds of the structure as it is.
-      {"no groups", {}, files(lumox, with(charges, "1 1.00 0.983 0 2\nO1       0.2967\n", "0 1.00 0.983 0 2\n")), 0,
-       "", "Hydrogen Bonds"},
+      {"no groups",
+       {},
+       files(lumox, with(charges, "1 1.00 0.983 0 2\nO1       0.2967\n", "0 1.00 0.983 0 2\n")),
+       0,
+       "",
+       "Hydrogen Bonds"},
   };
   for (const BadInput& c : cases) check(c);
 }
@@ -191,41 +270,93 @@ TEST(BadInput, PrepAndPlace) {
   const std::string lawsonite = source("tests/formats/data/amcsd_0007253_lawsonite.cif");
   std::string repeated;
   for (int k = 9; k <= 2010; ++k) repeated += std::to_string(k) + " 'x,y,z'\n";
-  const std::string many_operators = with(trona, "\nloop_\n_atom_site_label", "\n" + repeated + "loop_\n_atom_site_label");
+  const std::string many_operators =
+      with(trona, "\nloop_\n_atom_site_label", "\n" + repeated + "loop_\n_atom_site_label");
 
   const BadInput cases[] = {
       {"missing file", {"prep", "nothere.cif"}, {}, 2, "nothere.cif: the file does not exist\n", ""},
-      {"missing file", {"place", "nothere.cif"}, {}, 1, "1 of 1 structures failed\n",
+      {"missing file",
+       {"place", "nothere.cif"},
+       {},
+       1,
+       "1 of 1 structures failed\n",
        "[1/1] nothere: nothere.cif: the file does not exist"},
       {"empty file", {"prep", "empty.cif"}, {{"empty.cif", ""}}, 2, "empty.cif: the file is empty\n", ""},
-      {"truncated record", {"prep", "t.cif"}, {{"t.cif", with(trona, "0.0300 Uiso 1\nH3", "\nH3")}}, 2,
-       "t.cif, line 33: not a readable CIF: Wrong number of values in the loop\n", ""},
-      {"non-numeric value", {"prep", "t.cif"}, {{"t.cif", with(trona, "20.3600", "abc")}}, 2,
-       "t.cif, line 10: _cell_length_a \"abc\" is not a number\n", ""},
-      {"huge counts", {"prep", "t.cif"}, {{"t.cif", many_operators}}, 2, "t.cif, line 21: more than 2000 symmetry operators\n",
+      {"truncated record",
+       {"prep", "t.cif"},
+       {{"t.cif", with(trona, "0.0300 Uiso 1\nH3", "\nH3")}},
+       2,
+       "t.cif, line 33: not a readable CIF: Wrong number of values in the loop\n",
+       ""},
+      {"non-numeric value",
+       {"prep", "t.cif"},
+       {{"t.cif", with(trona, "20.3600", "abc")}},
+       2,
+       "t.cif, line 10: _cell_length_a \"abc\" is not a number\n",
+       ""},
+      {"huge counts",
+       {"prep", "t.cif"},
+       {{"t.cif", many_operators}},
+       2,
+       "t.cif, line 21: more than 2000 symmetry operators\n",
        ""},
       // Refused by its size before a byte is read (a sparse file of 270 MB).
-      {"huge counts", {"prep", "big.cif"}, {{"big.cif", ""}}, 2, "big.cif: larger than 256 MB: not a structure file\n", "",
+      {"huge counts",
+       {"prep", "big.cif"},
+       {{"big.cif", ""}},
+       2,
+       "big.cif: larger than 256 MB: not a structure file\n",
+       "",
        [](const fs::path& dir) { fs::resize_file(dir / "big.cif", 270u << 20); }},
-      {"invalid cell", {"prep", "t.cif"}, {{"t.cif", with(trona, "106.480", "190")}}, 2,
-       "t.cif, line 14: _cell_angle_beta \"190\" is not a cell parameter\n", ""},
-      {"unknown element", {"prep", "t.cif"}, {{"t.cif", with(trona, "Na1    Na ", "Q1     Xx ")}}, 2,
-       "t.cif, line 42: atom \"Q1\": unknown element \"Xx\"\n", ""},
-      {"unreadable symmetry", {"prep", "t.cif"}, {{"t.cif", with(trona, "'-x,y,-z+1/2'", "'-x,y'")}}, 2,
-       "t.cif, line 26: cannot read the symmetry operator \"-x,y\": expected three parts separated by commas\n", ""},
+      {"invalid cell",
+       {"prep", "t.cif"},
+       {{"t.cif", with(trona, "106.480", "190")}},
+       2,
+       "t.cif, line 14: _cell_angle_beta \"190\" is not a cell parameter\n",
+       ""},
+      {"unknown element",
+       {"prep", "t.cif"},
+       {{"t.cif", with(trona, "Na1    Na ", "Q1     Xx ")}},
+       2,
+       "t.cif, line 42: atom \"Q1\": unknown element \"Xx\"\n",
+       ""},
+      {"unreadable symmetry",
+       {"prep", "t.cif"},
+       {{"t.cif", with(trona, "'-x,y,-z+1/2'", "'-x,y'")}},
+       2,
+       "t.cif, line 26: cannot read the symmetry operator \"-x,y\": expected three parts separated by commas\n",
+       ""},
       // Two atoms of one element on one site: the site written twice, the
       // later left out with a warning.
-      {"degenerate geometry", {"prep", "t.cif"},
-       {{"t.cif", with(trona, "O4     O    0.21207   0.66563   0.35376", "O4     O    0.15103   0.39845   0.10200")}}, 2,
+      {"degenerate geometry",
+       {"prep", "t.cif"},
+       {{"t.cif", with(trona, "O4     O    0.21207   0.66563   0.35376", "O4     O    0.15103   0.39845   0.10200")}},
+       2,
        "t.cif: no hydroxyl group or water molecule lacks its hydrogen atoms\n",
        "Warning: left out O4: the site of O1 written twice"},
-      {"unwritable output folder", {"prep", "t.cif", "-o", "afile/sub"}, {{"t.cif", trona}, {"afile", ""}}, 2,
-       "afile/sub: the folder cannot be created\n", ""},
-      {"unwritable output folder", {"place", "t.cif", "-o", "afile/sub"}, {{"t.cif", trona}, {"afile", ""}}, 2,
-       "afile/sub: the folder cannot be created\n", ""},
-      {"no groups", {"prep", "l.cif"}, {{"l.cif", lawsonite}}, 2,
-       "l.cif: no hydroxyl group or water molecule lacks its hydrogen atoms\n", ""},
-      {"no groups", {"place", "l.cif"}, {{"l.cif", lawsonite}}, 1, "1 of 1 structures failed\n",
+      {"unwritable output folder",
+       {"prep", "t.cif", "-o", "afile/sub"},
+       {{"t.cif", trona}, {"afile", ""}},
+       2,
+       "afile/sub: the folder cannot be created\n",
+       ""},
+      {"unwritable output folder",
+       {"place", "t.cif", "-o", "afile/sub"},
+       {{"t.cif", trona}, {"afile", ""}},
+       2,
+       "afile/sub: the folder cannot be created\n",
+       ""},
+      {"no groups",
+       {"prep", "l.cif"},
+       {{"l.cif", lawsonite}},
+       2,
+       "l.cif: no hydroxyl group or water molecule lacks its hydrogen atoms\n",
+       ""},
+      {"no groups",
+       {"place", "l.cif"},
+       {{"l.cif", lawsonite}},
+       1,
+       "1 of 1 structures failed\n",
        "[1/1] l: l.cif: no hydroxyl group or water molecule lacks its hydrogen atoms"},
       {"no structure named", {"prep"}, {}, 2, "kaprino: structure is required (see kaprino --help)\n", ""},
   };
@@ -233,8 +364,8 @@ TEST(BadInput, PrepAndPlace) {
 }
 
 TEST(BadInput, EveryCommandAnswersHelp) {
-  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-           {"--help"}, {"-h"}, {"prep", "--help"}, {"place", "--help"}}) {
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"--help"}, {"-h"}, {"prep", "--help"}, {"place", "--help"}}) {
     SCOPED_TRACE(args.front() + " " + args.back());
     const ProgramRun run = run_program(args, {});
     EXPECT_EQ(run.status, 0);

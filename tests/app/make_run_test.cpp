@@ -1,6 +1,6 @@
 // `make run` is the first thing a new user types: the structure it places by
 // default must be one kaprino places hydrogens in, with every output written.
-#include <stdlib.h>  // for mkdtemp
+#include <stdlib.h>    // for mkdtemp
 #include <sys/wait.h>  // for WIFEXITED, WEXITSTATUS
 
 #include <cstdlib>

@@ -38,8 +38,8 @@ bool has_control_character(const std::string& text) {
 
 struct Case {
   const char* what;
-  std::vector<std::string> files;  // structure files, under in/ (a list file when it ends in .txt)
-  std::string list;                // the list file's text, when one is given
+  std::vector<std::string> files;    // structure files, under in/ (a list file when it ends in .txt)
+  std::string list;                  // the list file's text, when one is given
   std::vector<std::string> folders;  // the output folders expected, in the order of the structures
   bool noted;                        // summary.json says how a name was made
 };
@@ -76,7 +76,8 @@ TEST(OutputFolder, EveryFileNameGivesAFolderInsideTheOutputFolder) {
     }
     // With a list file, the list is the one argument; otherwise the structure.
     const std::string command = "cd '" + run.string() + "' && '" KAPRINO_BINARY "' place '" + argument +
-                                "' -o out > '" + (base / "stdout").string() + "' 2> '" + (base / "stderr").string() + "'";
+                                "' -o out > '" + (base / "stdout").string() + "' 2> '" + (base / "stderr").string() +
+                                "'";
     const int raw = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(raw));
     EXPECT_EQ(WEXITSTATUS(raw), 0) << file_text(base / "stderr");

@@ -38,7 +38,8 @@ struct Folder {
   // Runs `shell` (a command line, "KAPRINO" standing for the program) in
   // the folder; returns the exit status of the shell.
   int run(std::string shell) const {
-    for (std::size_t at; (at = shell.find("KAPRINO")) != std::string::npos;) shell.replace(at, 7, "'" KAPRINO_BINARY "'");
+    for (std::size_t at; (at = shell.find("KAPRINO")) != std::string::npos;)
+      shell.replace(at, 7, "'" KAPRINO_BINARY "'");
     const std::string command = "cd '" + base.string() + "' && (" + shell + ") > stdout 2> stderr";
     const int raw = std::system(command.c_str());
     return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -55,9 +56,15 @@ struct Folder {
   }
 };
 
-const std::set<std::string> kTronaOutputs{"trona",           "trona/report.html",        "trona/trona-h.cif",
-                                          "trona/water",     "trona/water/KAPRINO.lst",  "trona/water/charges.input",
-                                          "trona/water/hatoms.out", "trona/water/labels.map", "trona/water/lumox.input",
+const std::set<std::string> kTronaOutputs{"trona",
+                                          "trona/report.html",
+                                          "trona/trona-h.cif",
+                                          "trona/water",
+                                          "trona/water/KAPRINO.lst",
+                                          "trona/water/charges.input",
+                                          "trona/water/hatoms.out",
+                                          "trona/water/labels.map",
+                                          "trona/water/lumox.input",
                                           "summary.json"};
 
 std::string trona() { return file_text(fs::path(KAPRINO_SOURCE_DIR) / "tests/pipeline/data/trona.cif"); }

@@ -40,7 +40,8 @@ struct Scratch {
 
 // place on `inputs` into dir/out, then the second reader on every written
 // .res: its line per file, by the structure's name.
-std::map<std::string, std::vector<std::string>> place_and_read(const Scratch& s, const std::vector<std::string>& inputs) {
+std::map<std::string, std::vector<std::string>> place_and_read(const Scratch& s,
+                                                               const std::vector<std::string>& inputs) {
   std::string command = "cd '" + s.dir.string() + "' && '" KAPRINO_BINARY "' place -j 2 -o out";
   for (const std::string& i : inputs) command += " '" + i + "'";
   command += " > place.out 2>&1";
@@ -95,7 +96,8 @@ int hydrogens_in(const std::string& res) {
     std::vector<std::string> w;
     for (std::string x; words >> x;) w.push_back(x);
     if (w.empty()) continue;
-    if (w[0] == "SFAC") sfac.insert(sfac.end(), w.begin() + 1, w.end());
+    if (w[0] == "SFAC")
+      sfac.insert(sfac.end(), w.begin() + 1, w.end());
     else if (w.size() >= 5 && w[0] != "UNIT" && w[0] != "CELL" && w[0] != "ZERR" && w[0] != "FVAR" &&
              w[1].find_first_not_of("0123456789") == std::string::npos) {
       const std::size_t k = static_cast<std::size_t>(std::stoi(w[1]));

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "crystal/file_error.hpp"
-#include "classic/files/record_file.hpp"
 #include "classic/files/lumox_file.hpp"
+#include "classic/files/record_file.hpp"
 #include "classic/model/structure_model.hpp"
+#include "crystal/file_error.hpp"
 
 namespace kaprino {
 namespace {
@@ -74,8 +74,7 @@ TEST(StructureFileSymmetry, EverySettingOfGemmisTableGivesItsGroup) {
       if (s.lattice != lattice || s.icentr != icentr || run.size() != static_cast<std::size_t>(group.order()) ||
           (s.operators.size() + 1) * per_operator != run.size() || sorted(run) != sorted(ops))
         failures.push_back(name + ": lattice " + s.lattice + ", ICENTR " + std::to_string(s.icentr) + ", " +
-                           std::to_string(run.size()) + " operations for a group of " +
-                           std::to_string(group.order()));
+                           std::to_string(run.size()) + " operations for a group of " + std::to_string(group.order()));
       for (const std::string& t : s.operators) longest = std::max(longest, t.size());
     } catch (const FileError& e) {
       failures.push_back(e.describe());
@@ -195,8 +194,7 @@ TEST(StructureFileSymmetry, TextsAreTheUsualFormWithinTwentyColumns) {
   EXPECT_EQ(structure_file_symmetry(operations_of("P 1 21/n 1"), "test").operators,
             std::vector<std::string>{"-X+1/2,Y+1/2,-Z+1/2"});
   EXPECT_EQ(structure_file_symmetry(operations_of("P 61"), "test").operators,
-            (std::vector<std::string>{"X-Y,X,Z+1/6", "-Y,X-Y,Z+1/3", "-X,-Y,Z+1/2", "-X+Y,-X,Z+2/3",
-                                      "Y,-X+Y,Z+5/6"}));
+            (std::vector<std::string>{"X-Y,X,Z+1/6", "-Y,X-Y,Z+1/3", "-X,-Y,Z+1/2", "-X+Y,-X,Z+2/3", "Y,-X+Y,Z+5/6"}));
   EXPECT_EQ(structure_file_symmetry(all_operations(gemmi::symops_from_hall("P 4 (x+1/8,y,z)")), "test").operators,
             (std::vector<std::string>{"-Y+1/2/4,X-1/2/4,Z", "-X+1/4,-Y,Z", "Y+1/2/4,-X+1/2/4,Z"}));
   // The longest text of the table: the inversion through 1/4,1/4,1/4.
@@ -248,15 +246,15 @@ TEST(StructureFileSymmetry, CheckRejectsTermsThatGiveAnotherGroup) {
     StructureFileSymmetry s;
     const char* message;
   };
-  StructureFileSymmetry fewer = good, primitive = good, acentric = good, twice = good, shifted = good,
-                        blanks = good, lower = good, unknown = good;
+  StructureFileSymmetry fewer = good, primitive = good, acentric = good, twice = good, shifted = good, blanks = good,
+                        lower = good, unknown = good;
   fewer.operators.pop_back();
   primitive.lattice = 'P';
   acentric.icentr = 1;
   twice.operators.push_back(good.operators.front());
   shifted.operators.front() += "+1/4";
   blanks.operators.front() = "-X,  Y,Z+1/2";  // two blanks end the text
-  lower.operators.front() = "-x,-y,z+1/2";      // the run upper-cases the texts it reads
+  lower.operators.front() = "-x,-y,z+1/2";    // the run upper-cases the texts it reads
   unknown.lattice = 'H';
   const Case cases[] = {
       {"an operator left out", fewer, "missing"},

@@ -1,7 +1,7 @@
 // Charges: Gasteiger-Marsili against RDKit's on the same molecules, the
 // bundled examples' charges, and the scaling.
-#include <cstdio>   // for popen
 #include <cmath>
+#include <cstdio>  // for popen
 #include <fstream>
 #include <sstream>
 
@@ -47,8 +47,8 @@ TEST(Charges, GasteigerAgreesWithRdkitOnTheSameMolecules) {
         "cutriazolopyrimidine", "fe3obetaine", "fluorocytosine", "licroxalate", "nicrown5hexaaqua", "nipicolinamide",
         "nitriethanolamine", "tolylammoniumnds"})
     files.push_back(chem_data(std::string(name) + ".cif"));
-  for (const char* name : {"cod_1000002_sr_acid_oxalate.cif", "amcsd_0009532_thermonatrite.cif",
-                           "amcsd_0007253_lawsonite.cif"})
+  for (const char* name :
+       {"cod_1000002_sr_acid_oxalate.cif", "amcsd_0009532_thermonatrite.cif", "amcsd_0007253_lawsonite.cif"})
     files.push_back(example_file(std::string("structures/") + name));
 
   const std::string sdf = ::testing::TempDir() + "kaprino_chem_molecules.sdf";

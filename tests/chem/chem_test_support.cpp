@@ -21,11 +21,12 @@ Crystal make_crystal(const std::array<double, 6>& cell, const std::vector<std::s
     a.label = s.label;
     std::string letters;
     for (char ch : s.label)
-      if (std::isalpha(static_cast<unsigned char>(ch))) letters += ch;
-      else break;
-    a.element = gemmi::Element(letters.size() > 1 && gemmi::find_element(letters.c_str()) != gemmi::El::X
-                                   ? letters
-                                   : letters.substr(0, 1));
+      if (std::isalpha(static_cast<unsigned char>(ch)))
+        letters += ch;
+      else
+        break;
+    a.element = gemmi::Element(
+        letters.size() > 1 && gemmi::find_element(letters.c_str()) != gemmi::El::X ? letters : letters.substr(0, 1));
     a.frac = gemmi::Fractional(s.x, s.y, s.z);
     a.occupancy = s.occupancy;
     a.part = s.part;

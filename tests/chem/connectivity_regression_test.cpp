@@ -10,8 +10,8 @@
 
 #include "chem/connectivity.hpp"
 #include "chem/molecules.hpp"
-#include "crystal/symmetry_table.hpp"
 #include "crystal/symmetry_operations.hpp"
+#include "crystal/symmetry_table.hpp"
 #include "formats/symmetry_triplet.hpp"
 
 namespace kaprino {
@@ -58,7 +58,8 @@ TEST(ConnectivityRegression, EveryBondIsSeenFromBothAtoms) {
   }
   // 6 - UM - SF: one molecule holds all three.
   const MoleculeSet molecules = assemble_molecules(crystal, symmetry, con);
-  for (std::size_t i = 0; i < crystal.atoms.size(); ++i) EXPECT_EQ(molecules.molecule_of[i], 0) << crystal.atoms[i].label;
+  for (std::size_t i = 0; i < crystal.atoms.size(); ++i)
+    EXPECT_EQ(molecules.molecule_of[i], 0) << crystal.atoms[i].label;
 }
 
 }  // namespace

@@ -138,9 +138,11 @@ TEST(Molecules, AssembledAcrossTheCellWithImagesOfTheSameAtom) {
 // A silicate chain along a: one network, repeating by a lattice
 // translation; two Na+ balance it, one leaves a silanol to guess.
 TEST(Molecules, ChainRepeatingByATranslationIsOneNetwork) {
-  const std::vector<testing::SiteSpec> chain = {
-      {"Si1", 0.0, 0.5, 0.5}, {"O1", 0.5, 0.5, 0.5}, {"O2", 0.0, 0.7, 0.5}, {"O3", 0.0, 0.5, 0.7},
-      {"Na1", 0.5, 0.1, 0.1}};
+  const std::vector<testing::SiteSpec> chain = {{"Si1", 0.0, 0.5, 0.5},
+                                                {"O1", 0.5, 0.5, 0.5},
+                                                {"O2", 0.0, 0.7, 0.5},
+                                                {"O3", 0.0, 0.5, 0.7},
+                                                {"Na1", 0.5, 0.1, 0.1}};
   std::vector<testing::SiteSpec> two_na = chain;
   two_na.push_back({"Na2", 0.5, 0.1, 0.9});
   const Crystal c = make_crystal({3.2, 8, 8, 90, 90, 90}, {"x,y,z"}, two_na);
@@ -168,12 +170,12 @@ TEST(Disorder, MajorPartOfEachSiteAndUnmarkedAtomsOfHalfOccupancy) {
                                      {"C2", 0.21, 0.25, 0.20, 0.4, 2},
                                      {"C3", 0.30, 0.40, 0.40, 0.3, 1},
                                      {"C4", 0.30, 0.42, 0.40, 0.7, 2},
-                                     {"C5", 0.10, 0.40, 0.10, 0.3},       // unmarked, minor
-                                     {"C6", 0.10, 0.10, 0.40, 0.5},       // unmarked, kept
-                                     {"C7", 0.00, 0.00, 0.00, 0.5},       // SHELX sof on a centre: full
-                                     {"C8", 0.50, 0.50, 0.50, 0.2},       // a centre, 0.4 in all
-                                     {"C9", 0.40, 0.10, 0.40, 0.3, 3},    // a part alone, minor
-                                     {"C10", 0.40, 0.30, 0.10, 0.8, 3},   // a part alone, major
+                                     {"C5", 0.10, 0.40, 0.10, 0.3},      // unmarked, minor
+                                     {"C6", 0.10, 0.10, 0.40, 0.5},      // unmarked, kept
+                                     {"C7", 0.00, 0.00, 0.00, 0.5},      // SHELX sof on a centre: full
+                                     {"C8", 0.50, 0.50, 0.50, 0.2},      // a centre, 0.4 in all
+                                     {"C9", 0.40, 0.10, 0.40, 0.3, 3},   // a part alone, minor
+                                     {"C10", 0.40, 0.30, 0.10, 0.8, 3},  // a part alone, major
                                  });
   const SymmetryTable sym(c);
   const SiteSelection sel = select_major_sites(c, sym);
@@ -195,11 +197,11 @@ TEST(Disorder, NegativePartsNeighbouringSitesAndSharedSites) {
                                      {"O3", 0.00, 0.02, 0.00, 0.3, -1},    // alone, beside its own image
                                      {"O4", 0.40, 0.40, 0.40, 0.56, 1},
                                      {"O5", 0.405, 0.40, 0.40, 0.44, 2},
-                                     {"O6", 0.40, 0.54, 0.40, 0.6, 3},     // 2.8 A from O4
+                                     {"O6", 0.40, 0.54, 0.40, 0.6, 3},  // 2.8 A from O4
                                      {"O7", 0.40, 0.545, 0.40, 0.4, 4},
                                      {"Fe8", 0.10, 0.30, 0.30, 0.35},
                                      {"Mg8", 0.10, 0.30, 0.30, 0.25},
-                                     {"Na9", 0.30, 0.10, 0.30, 0.2},       // alone below half
+                                     {"Na9", 0.30, 0.10, 0.30, 0.2},  // alone below half
                                  });
   const SymmetryTable sym(c);
   const SiteSelection sel = select_major_sites(c, sym);

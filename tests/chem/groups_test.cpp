@@ -24,10 +24,22 @@ using testing::groups_of;
 // with every hydrogen atom taken out (C-H and N-H too), but for trona's
 // proton on an inversion centre, which then could sit on either O2.
 TEST(Groups, ReferenceSetFindsExactlyTheOxygenAtomsThatLackTheirHydrogen) {
-  const char* names[] = {"bccd",           "binolphen",         "calixdiquinone",   "crcomplex",
-                         "cucomplex",      "cutriazolopyrimidine", "fe3obetaine",    "fluorocytosine",
-                         "licroxalate",    "naphthylketone",    "nicrown5hexaaqua", "nipicolinamide",
-                         "nitriethanolamine", "paracetamol",    "steroidol",        "tolylammoniumnds",
+  const char* names[] = {"bccd",
+                         "binolphen",
+                         "calixdiquinone",
+                         "crcomplex",
+                         "cucomplex",
+                         "cutriazolopyrimidine",
+                         "fe3obetaine",
+                         "fluorocytosine",
+                         "licroxalate",
+                         "naphthylketone",
+                         "nicrown5hexaaqua",
+                         "nipicolinamide",
+                         "nitriethanolamine",
+                         "paracetamol",
+                         "steroidol",
+                         "tolylammoniumnds",
                          "trona"};
   for (const char* name : names) {
     std::ifstream in(chem_data(std::string(name) + ".ref.json"));
@@ -74,9 +86,8 @@ TEST(Groups, ExampleStructuresWithTheirGroupHydrogenAtomsTakenOut) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.file) + " without " + std::to_string(c.removed.size()) + " H");
-    const Crystal crystal =
-        testing::without_atoms(testing::read_test_structure(testing::example_file("structures/" + std::string(c.file))),
-                               c.removed);
+    const Crystal crystal = testing::without_atoms(
+        testing::read_test_structure(testing::example_file("structures/" + std::string(c.file))), c.removed);
     const GroupSearch search = groups_of(crystal);
     EXPECT_EQ(group_text(crystal, search.groups), c.groups);
     EXPECT_TRUE(search.possible.empty());
@@ -122,7 +133,7 @@ TEST(Groups, OxygenRolesOfAnionsOxidesAndHydroxides) {
     const char* oxygen;
     OxygenRole role;
   } cases[] = {
-      {"fe3obetaine.cif", "O4", OxygenRole::oxide},        // mu3-O of the Fe3O core
+      {"fe3obetaine.cif", "O4", OxygenRole::oxide},          // mu3-O of the Fe3O core
       {"fe3obetaine.cif", "O1", OxygenRole::double_bonded},  // one O of a betaine carboxylate...
       {"fe3obetaine.cif", "O2", OxygenRole::anion},          // ...and the other
       {"nicrown5hexaaqua.cif", "O12", OxygenRole::anion},    // nitrate

@@ -95,8 +95,12 @@ TEST_P(CheckedOutput, HydrogensSitAtTheRunsGeometry) {
 INSTANTIATE_TEST_SUITE_P(
     RealStructures, CheckedOutput,
     ::testing::Values(
-        Case{"sroxalate-hydroxyl", {6.341, 16.88, 5.7798, 90, 97.6, 90}, {0.6171, 0.229, 0.1597}, {0.6495, 0.279, 0.3378},
-             false, 0.983},
+        Case{"sroxalate-hydroxyl",
+             {6.341, 16.88, 5.7798, 90, 97.6, 90},
+             {0.6171, 0.229, 0.1597},
+             {0.6495, 0.279, 0.3378},
+             false,
+             0.983},
         Case{"sroxalate-water", {6.341, 16.88, 5.7798, 90, 97.6, 90}, {0.8613, 0.563, 0.5715}, {}, true, 0.970},
         Case{"thermonatrite-water", {6.472, 10.724, 5.259, 90, 90, 90}, {0.0322, -0.0296, 0.0692}, {}, true, 0.970},
         Case{"lawsonite-water", {5.85, 8.79, 13.122, 90, 90, 90}, {0.0, 0.6101, 0.25}, {}, true, 0.970}),

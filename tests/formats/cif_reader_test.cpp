@@ -14,7 +14,9 @@
 namespace kaprino {
 namespace {
 
-std::string data_path(const std::string& name) { return std::string(KAPRINO_SOURCE_DIR) + "/tests/formats/data/" + name; }
+std::string data_path(const std::string& name) {
+  return std::string(KAPRINO_SOURCE_DIR) + "/tests/formats/data/" + name;
+}
 
 std::vector<std::string> sorted_triplets(const Crystal& c) {
   std::vector<std::string> out;

@@ -15,8 +15,8 @@
 #include <gemmi/smcif.hpp>  // for make_small_structure_from_block
 
 #include "crystal/file_error.hpp"
-#include "formats/cif_reader.hpp"
 #include "crystal/site_multiplicity.hpp"
+#include "formats/cif_reader.hpp"
 
 namespace kaprino {
 namespace {
@@ -148,9 +148,8 @@ TEST_F(MergedCif, HydroxylOfParacetamolReadBackByGemmi) {
   EXPECT_EQ(site_value(b, "O(1)", "fract_x"), "0.164108");
 
   // The hydrogen-bond loop, made for it.
-  cif::Table hb = b.find("_geom_hbond_", {"atom_site_label_D", "atom_site_label_H", "atom_site_label_A",
-                                          "distance_DH", "distance_HA", "distance_DA", "angle_DHA",
-                                          "site_symmetry_A"});
+  cif::Table hb = b.find("_geom_hbond_", {"atom_site_label_D", "atom_site_label_H", "atom_site_label_A", "distance_DH",
+                                          "distance_HA", "distance_DA", "angle_DHA", "site_symmetry_A"});
   ASSERT_EQ(hb.length(), 1u);
   const std::vector<std::string> row(hb[0].begin(), hb[0].end());
   EXPECT_EQ(row, (std::vector<std::string>{"O(1)", "H(1O)", "O(2)", "0.98", "1.65", "2.612", "165.0", "2_545"}));
@@ -230,7 +229,8 @@ TEST_F(MergedCif, WaterInSecondBlockOfTwo) {
   EXPECT_EQ(site_value(s, "H3A", "occupancy"), "1");  // the oxygen's is '?'
   EXPECT_EQ(site_value(s, "H3A", "symmetry_multiplicity"), "4");
   // Its U, flag and type columns are filled, none added.
-  EXPECT_EQ(s.find_loop_item("_atom_site_label")->loop.tags, in.blocks[1].find_loop_item("_atom_site_label")->loop.tags);
+  EXPECT_EQ(s.find_loop_item("_atom_site_label")->loop.tags,
+            in.blocks[1].find_loop_item("_atom_site_label")->loop.tags);
   EXPECT_EQ(column(s, "_geom_hbond_atom_site_label_H"), std::vector<std::string>{"H3A"});
   EXPECT_EQ(column(s, "_geom_hbond_site_symmetry_A"), std::vector<std::string>{"3_666"});
 }
@@ -293,8 +293,9 @@ TEST_F(MergedCif, NoTagTheFileHoldsIsAddedAgain) {
   result.hydrogens[0].network.hbond = bond("O2", ".", 0.98, 1.75, 2.71, 166.0);
   const auto notes = write_merged_cif(path, "", crystal, result, out("stray-h.cif"));
   ASSERT_EQ(notes.size(), 1u);
-  EXPECT_EQ(notes[0], "the file holds _atom_site_U_iso_or_equiv as a single item outside the atom-site loop: the new "
-                      "hydrogens are written without it");
+  EXPECT_EQ(notes[0],
+            "the file holds _atom_site_U_iso_or_equiv as a single item outside the atom-site loop: the new "
+            "hydrogens are written without it");
   cif::Document doc = cif::read_file(out("stray-h.cif"));  // refuses a tag written twice
   cif::Block& b = doc.blocks[0];
   EXPECT_EQ(column(b, "_atom_site_label"), (std::vector<std::string>{"O1", "H1", "O2"}));
@@ -332,17 +333,18 @@ TEST_F(MergedCif, ErrorsNameTheFileAndLeaveNothing) {
   StructureResult stray = result;
   stray.hydrogens[0].oxygen = "O(9)";
   fails(fixture("paracetamol.cif"), "", stray, out("d.cif"), fixture("paracetamol.cif"), "O(9)");
-  fails(fixture("paracetamol.cif"), "", result, out("nodir/e.cif"), out("nodir/e.cif"), "cannot be written: No such file or directory");
+  fails(fixture("paracetamol.cif"), "", result, out("nodir/e.cif"), out("nodir/e.cif"),
+        "cannot be written: No such file or directory");
 }
 
 // Site symmetry orders and multiplicities in P 21/n and C 2/c.
 TEST(SiteMultiplicity, GeneralAndSpecialPositions) {
   const Crystal p21n = read_cif(fixture("paracetamol.cif"));  // P 21/n: 4 operations
   EXPECT_EQ(site_multiplicity(p21n, gemmi::Fractional(0.1, 0.2, 0.3)), 4);
-  EXPECT_EQ(site_symmetry_order(p21n, gemmi::Fractional(0, 0, 0)), 2);      // inversion centre
+  EXPECT_EQ(site_symmetry_order(p21n, gemmi::Fractional(0, 0, 0)), 2);  // inversion centre
   EXPECT_EQ(site_multiplicity(p21n, gemmi::Fractional(0.5, 0, 0.5)), 2);
-  EXPECT_EQ(site_multiplicity(p21n, gemmi::Fractional(0.001, 0, 0)), 2);    // within 0.05 A
-  EXPECT_EQ(site_multiplicity(p21n, gemmi::Fractional(0.02, 0, 0)), 4);     // 0.28 A off it
+  EXPECT_EQ(site_multiplicity(p21n, gemmi::Fractional(0.001, 0, 0)), 2);  // within 0.05 A
+  EXPECT_EQ(site_multiplicity(p21n, gemmi::Fractional(0.02, 0, 0)), 4);   // 0.28 A off it
 }
 
 }  // namespace

@@ -54,7 +54,9 @@ void expect_original_kept(const std::vector<std::string>& original, const std::v
                           const std::string& unit, const std::string& sfac = "") {
   std::size_t at = 0;
   for (const std::string& line : original) {
-    const std::string want = line.rfind("UNIT", 0) == 0 ? unit : !sfac.empty() && line.rfind("SFAC", 0) == 0 ? sfac : line;
+    const std::string want = line.rfind("UNIT", 0) == 0                    ? unit
+                             : !sfac.empty() && line.rfind("SFAC", 0) == 0 ? sfac
+                                                                           : line;
     while (at < merged.size() && merged[at] != want) ++at;
     ASSERT_LT(at, merged.size()) << "missing or out of order: " << want;
     ++at;
@@ -234,15 +236,35 @@ TEST_F(MergedRes, GroupInForceAtOxygenResumed) {
   result.hydrogens.push_back(hydrogen(crystal, "H2B", "O2", "water", gemmi::Position(1, 0, 0)));
   write_merged_res(path, crystal, result, out("afix-h.res"));
   const std::vector<std::string> m = lines_of(out("afix-h.res"));
-  const std::vector<std::string> want = {
-      "TITL groups", "CELL 0.71073 10 10 10 90 90 90", "LATT 1", "SFAC C H O", "UNIT 8 14 8",
-      "DFIX 0.84 0.02 O2 H2A O2 H2B", "DANG 1.36 0.04 H2A H2B", "AFIX 6", "C1 1 0.1 0.1 0.1 11.0 0.02",
-      "O1 3 0.2 0.1 0.1 11.0 0.02", "AFIX 147", "H1", "AFIX 5", "C2 1 0.1 0.2 0.1 11.0 0.02", "AFIX 1",
-      "O2 3 0.5 0.5 0.4 11.0 0.03", "AFIX 0", "H2A", "H2B", "AFIX 1", "AFIX 0", "HKLF 4", "END"};
+  const std::vector<std::string> want = {"TITL groups",
+                                         "CELL 0.71073 10 10 10 90 90 90",
+                                         "LATT 1",
+                                         "SFAC C H O",
+                                         "UNIT 8 14 8",
+                                         "DFIX 0.84 0.02 O2 H2A O2 H2B",
+                                         "DANG 1.36 0.04 H2A H2B",
+                                         "AFIX 6",
+                                         "C1 1 0.1 0.1 0.1 11.0 0.02",
+                                         "O1 3 0.2 0.1 0.1 11.0 0.02",
+                                         "AFIX 147",
+                                         "H1",
+                                         "AFIX 5",
+                                         "C2 1 0.1 0.2 0.1 11.0 0.02",
+                                         "AFIX 1",
+                                         "O2 3 0.5 0.5 0.4 11.0 0.03",
+                                         "AFIX 0",
+                                         "H2A",
+                                         "H2B",
+                                         "AFIX 1",
+                                         "AFIX 0",
+                                         "HKLF 4",
+                                         "END"};
   ASSERT_EQ(m.size(), want.size());
   for (std::size_t i = 0; i < m.size(); ++i)
-    if (want[i].rfind("H", 0) == 0 && want[i].size() <= 4) EXPECT_EQ(words_of(m[i])[0], want[i]);
-    else EXPECT_EQ(m[i], want[i]);
+    if (want[i].rfind("H", 0) == 0 && want[i].size() <= 4)
+      EXPECT_EQ(words_of(m[i])[0], want[i]);
+    else
+      EXPECT_EQ(m[i], want[i]);
   EXPECT_EQ(read_shelx(out("afix-h.res")).atoms.size(), crystal.atoms.size() + 3);
 }
 
@@ -259,13 +281,10 @@ TEST(ShelxHydrogenLabels, ShortenedAndMadeUnique) {
     const char* shelx;
   };
   const Case cases[] = {
-      {"H12WA", "H1WA"},  // H12A is taken
-      {"H12WB", "H12B"},
-      {"H1", "H1"},
-      {"h12a", "H001"},  // taken in another case: a serial
-      {"HFIX", "H002"},  // an instruction
-      {"H(3)", "H3"},
-      {"H1", "H003"},    // the H1 above took it
+      {"H12WA", "H1WA"},                                    // H12A is taken
+      {"H12WB", "H12B"}, {"H1", "H1"},   {"h12a", "H001"},  // taken in another case: a serial
+      {"HFIX", "H002"},                                     // an instruction
+      {"H(3)", "H3"},    {"H1", "H003"},                    // the H1 above took it
   };
   StructureResult result;
   for (const Case& c : cases) {
@@ -305,7 +324,8 @@ TEST_F(MergedRes, ErrorsNameTheFileAndLeaveNothing) {
   stray.hydrogens[0].oxygen = "O9";
   fails(fixture("paracetamol.res"), stray, out("a.res"), fixture("paracetamol.res"), "O9");
   fails(out("missing.res"), result, out("b.res"), out("missing.res"), "cannot be opened");
-  fails(fixture("paracetamol.res"), result, out("nodir/c.res"), out("nodir/c.res"), "cannot be written: No such file or directory");
+  fails(fixture("paracetamol.res"), result, out("nodir/c.res"), out("nodir/c.res"),
+        "cannot be written: No such file or directory");
   const std::string no_sfac = out("nosfac.res");
   std::ofstream(no_sfac) << "TITL x\nCELL 1 10 10 10 90 90 90\nO1 1 0 0 0 11 0.02\nEND\n";
   Crystal c = crystal;

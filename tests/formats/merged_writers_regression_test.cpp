@@ -76,11 +76,12 @@ struct ResCase {
 };
 
 TEST(MergedWritersRegression, RestraintsDoNotSplitAnInstructionFromItsContinuation) {
-  const ResCase c("cut", "TITL cut\nCELL 0.71073 7.1 9.2 11.6 90 90 100\nLATT -2\nUNIT 8 16 4 2\nSFAC C O\n"
-                         "SFAC N 12.2126 0.0057 3.1322 9.8933 2.0125 28.9975 1.1663 0.5826 -11.529 =\n"
-                         "   0.0061 0.0033 5.56 0.74 14.007\n"
-                         "O1    2    0.10000    0.20000    0.30000    11.00000    0.02000\n"
-                         "FVAR 0.52\nHKLF 4\nEND\n");
+  const ResCase c("cut",
+                  "TITL cut\nCELL 0.71073 7.1 9.2 11.6 90 90 100\nLATT -2\nUNIT 8 16 4 2\nSFAC C O\n"
+                  "SFAC N 12.2126 0.0057 3.1322 9.8933 2.0125 28.9975 1.1663 0.5826 -11.529 =\n"
+                  "   0.0061 0.0033 5.56 0.74 14.007\n"
+                  "O1    2    0.10000    0.20000    0.30000    11.00000    0.02000\n"
+                  "FVAR 0.52\nHKLF 4\nEND\n");
   const std::string merged = c.merged();
   EXPECT_NE(merged.find("-11.529 =\n   0.0061 0.0033 5.56 0.74 14.007\nSFAC H\nDFIX "), std::string::npos) << merged;
   const Crystal back = read_shelx(c.output);
@@ -88,9 +89,10 @@ TEST(MergedWritersRegression, RestraintsDoNotSplitAnInstructionFromItsContinuati
 }
 
 TEST(MergedWritersRegression, ACarriageReturnAloneEndsALineForTheWriterToo) {
-  const ResCase c("cr", "TITL cr\nCELL 0.71073 7.1 9.2 11.6 90 90 100\nLATT -2\nSFAC C H O\nUNIT 8 \r16 4\nFVAR 0.52\n"
-                        "O1    3    0.10000    0.20000    0.30000    11.00000    0.02000\n"
-                        "FRAG 17 1 1 1 90 90 90\nC7    1    1.20000    0.00000    0.00000\nFEND\nHKLF 4\nEND\n");
+  const ResCase c("cr",
+                  "TITL cr\nCELL 0.71073 7.1 9.2 11.6 90 90 100\nLATT -2\nSFAC C H O\nUNIT 8 \r16 4\nFVAR 0.52\n"
+                  "O1    3    0.10000    0.20000    0.30000    11.00000    0.02000\n"
+                  "FRAG 17 1 1 1 90 90 90\nC7    1    1.20000    0.00000    0.00000\nFEND\nHKLF 4\nEND\n");
   ASSERT_EQ(c.crystal.atoms.size(), 1u);
   const std::string merged = c.merged();
   EXPECT_NE(merged.find("UNIT 8 4 \r16 4\n"), std::string::npos) << merged;  // its count of H, the CR kept
@@ -99,9 +101,10 @@ TEST(MergedWritersRegression, ACarriageReturnAloneEndsALineForTheWriterToo) {
 }
 
 TEST(MergedWritersRegression, WhatFollowsHklfIsNotPartOfTheModel) {
-  const ResCase c("after", "TITL after\nCELL 0.71073 7.1 9.2 11.6 90 90 100\nLATT -2\nSFAC C O\nUNIT 8 4\nFVAR 0.52\n"
-                           "O1    2    0.10000    0.20000    0.30000    11.00000    0.02000\n"
-                           "HKLF 4\nSFAC C H\nEND\n");
+  const ResCase c("after",
+                  "TITL after\nCELL 0.71073 7.1 9.2 11.6 90 90 100\nLATT -2\nSFAC C O\nUNIT 8 4\nFVAR 0.52\n"
+                  "O1    2    0.10000    0.20000    0.30000    11.00000    0.02000\n"
+                  "HKLF 4\nSFAC C H\nEND\n");
   const std::string merged = c.merged();
   EXPECT_NE(merged.find("SFAC C O H\nUNIT 8 4 4\n"), std::string::npos) << merged;
   EXPECT_NE(merged.find("H1A   3 "), std::string::npos) << merged;
@@ -126,10 +129,11 @@ TEST(MergedWritersRegression, AHydrogenBeyondThePlainCoordinatesIsAnError) {
 }
 
 TEST(MergedWritersRegression, AnInstructionGoesOnWhereTheReaderTakesItOn) {
-  const ResCase c("on", "TITL on\nCELL 0.71073 7.1 9.2 11.6 90 90 100\nLATT -2\nSFAC C O H\n"
-                        "UNIT 8 4 1\nFVAR 0.52 0.6 =   \n\r   0.7\r\n"
-                        "O1    2    0.10000    0.20000    0.30000    11.00000    0.02000\n"
-                        "HKLF 4\nEND\n");
+  const ResCase c("on",
+                  "TITL on\nCELL 0.71073 7.1 9.2 11.6 90 90 100\nLATT -2\nSFAC C O H\n"
+                  "UNIT 8 4 1\nFVAR 0.52 0.6 =   \n\r   0.7\r\n"
+                  "O1    2    0.10000    0.20000    0.30000    11.00000    0.02000\n"
+                  "HKLF 4\nEND\n");
   const std::string merged = c.merged();
   // The restraints after the empty line that ends FVAR, not inside it.
   EXPECT_NE(merged.find("FVAR 0.52 0.6 =   \n\rDFIX "), std::string::npos) << merged;
@@ -137,10 +141,11 @@ TEST(MergedWritersRegression, AnInstructionGoesOnWhereTheReaderTakesItOn) {
 }
 
 TEST(MergedWritersRegression, RestraintsCanGoAheadOfTheFirstLine) {
-  const ResCase c("first", "O1    2    0.10000    0.20000    0.30000    11.00000    0.02000 0.02 =\n"
-                           "   0.02 0.00 0.00 0.00\n"
-                           "CELL 0.71073 7.1 9.2 11.6 90 90 100\nLATT -2\nSFAC C O\nUNIT 8 4\n"
-                           "HKLF 4\nEND\n");
+  const ResCase c("first",
+                  "O1    2    0.10000    0.20000    0.30000    11.00000    0.02000 0.02 =\n"
+                  "   0.02 0.00 0.00 0.00\n"
+                  "CELL 0.71073 7.1 9.2 11.6 90 90 100\nLATT -2\nSFAC C O\nUNIT 8 4\n"
+                  "HKLF 4\nEND\n");
   const std::string merged = c.merged();
   EXPECT_EQ(merged.rfind("DFIX ", 0), 0u) << merged;
   EXPECT_NE(merged.find("0.02 =\n   0.02 0.00 0.00 0.00\nH1A "), std::string::npos) << merged;

@@ -48,12 +48,12 @@ TEST(ElementSymbol, LabelsCheckedAgainstTheFormula) {
     bool changed;
   };
   const Case cases[] = {
-      {"Wat(4)", "V S O10 H10", El::O, true},   {"WAT1", "", El::O, true},
-      {"Wat4", "C2 H8 O5 W", El::O, true},      {"W1", "C2 H8 O5 W", El::W, false},
-      {"OW1", "Cu H4 O5 S", El::O, false},      {"O1W", "", El::O, false},
-      {"CA1", "C10 H12 O4", El::C, true},       {"CA1", "C12 Ca H10 O6", El::Ca, false},
-      {"NA2", "C5 H5 N O", El::N, true},        {"CL1", "C6 H5 Cl", El::Cl, false},
-      {"Wa1", "Na2 O4 S", El::W, false},        {"Cl1", "", El::Cl, false},
+      {"Wat(4)", "V S O10 H10", El::O, true}, {"WAT1", "", El::O, true},
+      {"Wat4", "C2 H8 O5 W", El::O, true},    {"W1", "C2 H8 O5 W", El::W, false},
+      {"OW1", "Cu H4 O5 S", El::O, false},    {"O1W", "", El::O, false},
+      {"CA1", "C10 H12 O4", El::C, true},     {"CA1", "C12 Ca H10 O6", El::Ca, false},
+      {"NA2", "C5 H5 N O", El::N, true},      {"CL1", "C6 H5 Cl", El::Cl, false},
+      {"Wa1", "Na2 O4 S", El::W, false},      {"Cl1", "", El::Cl, false},
   };
   for (const Case& c : cases) {
     bool ambiguous = false, changed = !c.changed;

@@ -67,12 +67,14 @@ TEST(ReadersRegression, OperationsThatChangeTheDistancesOfTheCellAreRefused) {
       "SF 3 .1500 5  0\nUM 1 0.3 .400 0.5\n";
   const std::string res = written("mirror.res", shelx);
   EXPECT_EQ(error_of(res),
-            res + ", line 4: the symmetry operation -x,y,z does not fit the cell: it would change the distances "
-                  "between atoms");
+            res +
+                ", line 4: the symmetry operation -x,y,z does not fit the cell: it would change the distances "
+                "between atoms");
   const std::string mirror = written("mirror.cif", cif(kMonoclinic, "x,y,z\n-x,y,z\n"));
   EXPECT_EQ(error_of(mirror),
-            mirror + ", line 8: the symmetry operation -x,y,z does not fit the cell: it would change the distances "
-                     "between atoms");
+            mirror +
+                ", line 8: the symmetry operation -x,y,z does not fit the cell: it would change the distances "
+                "between atoms");
   const std::string fourfold = written("fourfold.cif", cif(kMonoclinic, "x,y,z\n-y,x,z\n-x,-y,z\ny,-x,z\n"));
   EXPECT_NE(error_of(fourfold).find("the symmetry operation -y,x,z does not fit the cell"), std::string::npos);
   // The same operations where they fit, in a cell written with rounded
@@ -92,16 +94,15 @@ TEST(ReadersRegression, ACellTooFlatToHoldAStructureIsRefused) {
                                   "O1    2    0.10000    0.20000    0.30000    11.00000    0.02000\nHKLF 4\nEND\n");
   EXPECT_EQ(error_of(res).rfind(res + ", line 2: the cell is too flat to hold a structure: a height of ", 0), 0u)
       << error_of(res);
-  const std::string flat = written(
-      "flat.cif", cif("_cell_length_a 7.1\n_cell_length_b 9.2\n_cell_length_c 11.6\n"
-                      "_cell_angle_alpha 10\n_cell_angle_beta 90\n_cell_angle_gamma 100\n",
-                      "x,y,z\n"));
+  const std::string flat = written("flat.cif", cif("_cell_length_a 7.1\n_cell_length_b 9.2\n_cell_length_c 11.6\n"
+                                                   "_cell_angle_alpha 10\n_cell_angle_beta 90\n_cell_angle_gamma 100\n",
+                                                   "x,y,z\n"));
   EXPECT_EQ(error_of(flat).rfind(flat + ", line 5: the cell is too flat to hold a structure: a height of ", 0), 0u)
       << error_of(flat);
   // A thin but real cell is read.
   EXPECT_EQ(error_of(written("thin.cif", cif("_cell_length_a 7.1\n_cell_length_b 9.2\n_cell_length_c 1.2\n"
-                                            "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n",
-                                            "x,y,z\n"))),
+                                             "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n",
+                                             "x,y,z\n"))),
             "");
 }
 

@@ -12,7 +12,9 @@
 namespace kaprino {
 namespace {
 
-std::string data_path(const std::string& name) { return std::string(KAPRINO_SOURCE_DIR) + "/tests/formats/data/" + name; }
+std::string data_path(const std::string& name) {
+  return std::string(KAPRINO_SOURCE_DIR) + "/tests/formats/data/" + name;
+}
 
 // U-eq as the trace of the Cartesian U over three: U_cart = O N U N O^T with
 // O the orthogonalisation matrix and N the reciprocal lengths.

@@ -17,7 +17,9 @@
 namespace kaprino {
 namespace {
 
-std::string data_path(const std::string& name) { return std::string(KAPRINO_SOURCE_DIR) + "/tests/formats/data/" + name; }
+std::string data_path(const std::string& name) {
+  return std::string(KAPRINO_SOURCE_DIR) + "/tests/formats/data/" + name;
+}
 
 // `text` written to a file of this name in a folder of the current test.
 std::string written(const std::string& name, const std::string& text) {

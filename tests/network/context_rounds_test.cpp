@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "made_up_crystal.hpp"
 #include "network/acceptors.hpp"
 #include "network/candidates.hpp"
 #include "network/context_rounds.hpp"
@@ -17,7 +18,6 @@
 #include "network/network_placement.hpp"
 #include "network/pruning.hpp"
 #include "network/site_symmetry.hpp"
-#include "made_up_crystal.hpp"
 
 namespace kaprino {
 namespace {
@@ -43,8 +43,7 @@ const std::vector<MadeUpAtom> facing_waters = {
 double closest_hh(const NetworkResult& r) {
   double d = std::numeric_limits<double>::infinity();
   for (const NetworkHydrogen& h : r.groups[0].hydrogens)
-    for (const NetworkHydrogen& h2 : r.groups[1].hydrogens)
-      d = std::min(d, h.pos.dist(h2.pos));
+    for (const NetworkHydrogen& h2 : r.groups[1].hydrogens) d = std::min(d, h.pos.dist(h2.pos));
   return d;
 }
 
@@ -86,7 +85,7 @@ struct NetworkCase {
   const char* name;
   gemmi::UnitCell cell;
   std::vector<std::string> operations;
-  std::vector<MadeUpAtom> atoms;   // Cartesian
+  std::vector<MadeUpAtom> atoms;  // Cartesian
   std::vector<Group> groups;
 };
 
@@ -99,20 +98,29 @@ std::vector<NetworkCase> network_cases() {
       {"water chain",
        big_cell,
        {"x,y,z"},
-       {{"O1", c}, {"O2", c + gemmi::Vec3(2.78, 0.3, 0)}, {"O3", c + gemmi::Vec3(4.1, 2.7, 0.4)},
-        {"O4", c + gemmi::Vec3(-1.1, 2.5, -0.6)}, {"O5", c + gemmi::Vec3(5.0, -1.9, 1.2)},
-        {"N1", c + gemmi::Vec3(1.2, -2.4, -1.3)}, {"Cl1", c + gemmi::Vec3(2.2, 2.9, -2.1)}},
+       {{"O1", c},
+        {"O2", c + gemmi::Vec3(2.78, 0.3, 0)},
+        {"O3", c + gemmi::Vec3(4.1, 2.7, 0.4)},
+        {"O4", c + gemmi::Vec3(-1.1, 2.5, -0.6)},
+        {"O5", c + gemmi::Vec3(5.0, -1.9, 1.2)},
+        {"N1", c + gemmi::Vec3(1.2, -2.4, -1.3)},
+        {"Cl1", c + gemmi::Vec3(2.2, 2.9, -2.1)}},
        {testing::water(0), testing::water(1), testing::water(2)}},
       {"hydroxyl beside a water",
        big_cell,
        {"x,y,z"},
-       {{"C1", c - gemmi::Vec3(1.43, 0, 0)}, {"O1", c}, {"O2", c + gemmi::Vec3(2.49, -0.9, 0.52)},
-        {"O3", c + gemmi::Vec3(3.87, -2.29, -1.83)}, {"O4", c + gemmi::Vec3(1.03, -0.29, -2.7)}},
+       {{"C1", c - gemmi::Vec3(1.43, 0, 0)},
+        {"O1", c},
+        {"O2", c + gemmi::Vec3(2.49, -0.9, 0.52)},
+        {"O3", c + gemmi::Vec3(3.87, -2.29, -1.83)},
+        {"O4", c + gemmi::Vec3(1.03, -0.29, -2.7)}},
        {testing::hydroxyl(1), testing::water(2)}},
       {"waters in P2_1 near their screw images",
        p21,
        {"x,y,z", "-x,y+1/2,-z"},
-       {{"O1", o}, {"O2", o + gemmi::Vec3(0.43, 0.89, 2.57)}, {"O3", o + gemmi::Vec3(1.05, -1.8, 2.55)},
+       {{"O1", o},
+        {"O2", o + gemmi::Vec3(0.43, 0.89, 2.57)},
+        {"O3", o + gemmi::Vec3(1.05, -1.8, 2.55)},
         {"O4", o + gemmi::Vec3(-2.46, 0.43, 3.18)}},
        {testing::water(0), testing::water(1)}},
   };
@@ -155,11 +163,13 @@ TEST(ContextRounds, BestInContextIsTheMinimumOverTheGrid) {
   CandidateGrids grids(params);
   const std::vector<Orientation>& grid = *grids.water(SiteSymmetry{}).orientations;
   const gemmi::Vec3 o(s.oxygen);
-  const KeptOrientations kept = keep_distinct_best(grids.water(SiteSymmetry{}), energy, params.kept_orientations,
-                                                   params.orientation_separation);
+  const KeptOrientations kept =
+      keep_distinct_best(grids.water(SiteSymmetry{}), energy, params.kept_orientations, params.orientation_separation);
   ASSERT_LT(kept.scored, static_cast<int>(grid.size()));
   for (const std::vector<gemmi::Vec3>& hydrogens :
-       {std::vector<gemmi::Vec3>{}, {o + gemmi::Vec3(2.1, 0.9, 0.3)}, {o + gemmi::Vec3(1.9, -0.5, 0.2), o + gemmi::Vec3(-0.3, 0.4, -1.8)}}) {
+       {std::vector<gemmi::Vec3>{},
+        {o + gemmi::Vec3(2.1, 0.9, 0.3)},
+        {o + gemmi::Vec3(1.9, -0.5, 0.2), o + gemmi::Vec3(-0.3, 0.4, -1.8)}}) {
     SCOPED_TRACE(hydrogens.size());
     double lowest = std::numeric_limits<double>::infinity();
     int at = -1;

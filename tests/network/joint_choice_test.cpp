@@ -20,14 +20,12 @@ JointProblem random_problem(std::mt19937& rng, int groups, int orientations) {
   JointProblem p;
   for (int g = 0; g < groups; ++g) {
     std::vector<double> u;
-    for (int a = 0; a < orientations - g % 3; ++a)
-      u.push_back(energy(rng));
+    for (int a = 0; a < orientations - g % 3; ++a) u.push_back(energy(rng));
     p.unary.push_back(u);
   }
   for (int i = 0; i < groups; ++i)
     for (int j = i + 1; j < groups; ++j) {
-      if (coin(rng) < 0.5)
-        continue;
+      if (coin(rng) < 0.5) continue;
       PairTerm t;
       t.first = i;
       t.second = j;
@@ -46,8 +44,7 @@ double brute_force_minimum(const JointProblem& p, std::vector<int>* at = nullptr
   std::function<void(size_t)> walk = [&](size_t g) {
     if (g == sel.size()) {
       const double e = joint_energy(p, sel);
-      if (e < best && at)
-        *at = sel;
+      if (e < best && at) *at = sel;
       best = std::min(best, e);
       return;
     }

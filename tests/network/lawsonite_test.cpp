@@ -4,12 +4,12 @@
 #include <cmath>
 #include <string>
 
+#include <gtest/gtest.h>
 #include <gemmi/cif.hpp>    // for read_file
 #include <gemmi/smcif.hpp>  // for make_small_structure_from_block
-#include <gtest/gtest.h>
 
-#include "network/network_placement.hpp"
 #include "made_up_crystal.hpp"  // for water
+#include "network/network_placement.hpp"
 
 namespace kaprino {
 namespace {
@@ -46,8 +46,7 @@ TEST(Lawsonite, WaterOnCrossingMirrorsLiesInOneOfThem) {
     }
   }
   for (size_t i = 0; i < c.atoms.size(); ++i)
-    if (c.atoms[i].label == "O5")
-      water = static_cast<int>(i);
+    if (c.atoms[i].label == "O5") water = static_cast<int>(i);
   ASSERT_GE(water, 0);
   const NetworkResult r = place_network(c, {testing::water(water)});
   const NetworkGroup& g = r.groups[0];

@@ -24,8 +24,7 @@ inline Crystal made_up_crystal(const gemmi::UnitCell& cell, const std::vector<Ma
                                const std::vector<std::string>& operations = {"x,y,z"}) {
   Crystal c;
   c.cell = cell;
-  for (const std::string& t : operations)
-    c.operations.push_back(gemmi::parse_triplet(t).wrap());
+  for (const std::string& t : operations) c.operations.push_back(gemmi::parse_triplet(t).wrap());
   for (const MadeUpAtom& a : atoms) {
     CrystalAtom atom;
     atom.label = a.label;

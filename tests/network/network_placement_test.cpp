@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "network/network_placement.hpp"
 #include "made_up_crystal.hpp"
+#include "network/network_placement.hpp"
 
 namespace kaprino {
 namespace {
@@ -31,11 +31,11 @@ TEST(NetworkPlacement, HydroxylPointsAtItsOneAcceptor) {
   // C-O along x; the acceptor sits on the cone of C-O-H 109.5 deg, between
   // two steps of the torsion grid.
   const double cone = radians(180.0 - 109.5), torsion = radians(41.0);
-  const gemmi::Vec3 u = std::cos(cone) * gemmi::Vec3(1, 0, 0) +
-                        std::sin(cone) * (std::cos(torsion) * gemmi::Vec3(0, 1, 0) + std::sin(torsion) * gemmi::Vec3(0, 0, 1));
-  const Crystal c = made_up_crystal(big_cell, {{"C1", centre - gemmi::Vec3(1.43, 0, 0)},
-                                              {"O1", centre},
-                                              {"O2", centre + 2.75 * u}});
+  const gemmi::Vec3 u =
+      std::cos(cone) * gemmi::Vec3(1, 0, 0) +
+      std::sin(cone) * (std::cos(torsion) * gemmi::Vec3(0, 1, 0) + std::sin(torsion) * gemmi::Vec3(0, 0, 1));
+  const Crystal c =
+      made_up_crystal(big_cell, {{"C1", centre - gemmi::Vec3(1.43, 0, 0)}, {"O1", centre}, {"O2", centre + 2.75 * u}});
   for (double written : {0.97, 0.84}) {
     NetworkParameters params;
     params.written_oh = written;
@@ -61,13 +61,17 @@ TEST(NetworkPlacement, TwoWatersDoNotBothDonateToEachOther) {
   // tetrahedral about it. Alone, each would donate to the other and to one
   // of its own; together one of them makes do with its own two.
   const double t = radians(109.5);
-  auto own = [&](double turn) { return gemmi::Vec3(std::cos(t), std::sin(t) * std::cos(turn), std::sin(t) * std::sin(turn)); };
+  auto own = [&](double turn) {
+    return gemmi::Vec3(std::cos(t), std::sin(t) * std::cos(turn), std::sin(t) * std::sin(turn));
+  };
   auto mirrored = [](const gemmi::Vec3& v) { return gemmi::Vec3(-v.x, v.y, v.z); };
   const gemmi::Vec3 o2 = centre + gemmi::Vec3(2.7, 0, 0);
-  const Crystal c = made_up_crystal(big_cell, {{"O1", centre}, {"O2", o2},
-                                              {"O3", centre + 2.9 * own(0)}, {"O4", centre + 2.9 * own(radians(120))},
-                                              {"O5", o2 + 2.9 * mirrored(own(1.0))},
-                                              {"O6", o2 + 2.9 * mirrored(own(1.0 + radians(120)))}});
+  const Crystal c = made_up_crystal(big_cell, {{"O1", centre},
+                                               {"O2", o2},
+                                               {"O3", centre + 2.9 * own(0)},
+                                               {"O4", centre + 2.9 * own(radians(120))},
+                                               {"O5", o2 + 2.9 * mirrored(own(1.0))},
+                                               {"O6", o2 + 2.9 * mirrored(own(1.0 + radians(120)))}});
   const NetworkResult r = place_network(c, {testing::water(0), testing::water(1)});
   ASSERT_EQ(r.groups.size(), 2u);
   EXPECT_EQ(r.components, 1);
@@ -81,27 +85,23 @@ TEST(NetworkPlacement, TwoWatersDoNotBothDonateToEachOther) {
   EXPECT_EQ(donors, 1);
   EXPECT_TRUE(r.groups[0].chosen != 0 || r.groups[1].chosen != 0);
   for (const NetworkHydrogen& h : r.groups[0].hydrogens)
-    for (const NetworkHydrogen& h2 : r.groups[1].hydrogens)
-      EXPECT_GT(h.pos.dist(h2.pos), 1.8);
+    for (const NetworkHydrogen& h2 : r.groups[1].hydrogens) EXPECT_GT(h.pos.dist(h2.pos), 1.8);
 }
 
 TEST(NetworkPlacement, WaterOnMetalKeepsTheMetalInItsBisectingPlane) {
   // Mg below the O, one acceptor 120 deg from it: one H takes the acceptor,
   // the other goes where the metal stays in the plane bisecting H-O-H.
   const gemmi::Vec3 to_acceptor = unit(std::sin(radians(60)), 0.3, std::cos(radians(60)) * 1.1);
-  const Crystal c = made_up_crystal(big_cell, {{"Mg1", centre - gemmi::Vec3(0, 0, 2.08)},
-                                              {"O1", centre},
-                                              {"O2", centre + 2.8 * to_acceptor}});
+  const Crystal c = made_up_crystal(
+      big_cell, {{"Mg1", centre - gemmi::Vec3(0, 0, 2.08)}, {"O1", centre}, {"O2", centre + 2.8 * to_acceptor}});
   const NetworkResult r = place_network(c, {testing::water(1)});
   const NetworkGroup& g = r.groups[0];
   const gemmi::Vec3 m(0, 0, -1);
   const gemmi::Vec3 h1 = oh_direction(c, g, 0), h2 = oh_direction(c, g, 1);
   EXPECT_LT(std::fabs((h1 - h2).normalized().dot(m)), 0.1);
-  for (const gemmi::Vec3& h : {h1, h2})
-    EXPECT_GT(degrees(std::acos(h.dot(m))), 104.0);
+  for (const gemmi::Vec3& h : {h1, h2}) EXPECT_GT(degrees(std::acos(h.dot(m))), 104.0);
   int bonded = 0;
-  for (const NetworkHydrogen& h : g.hydrogens)
-    bonded += h.acceptor.image.atom == 2 && h.acceptor.angle > 165.0;
+  for (const NetworkHydrogen& h : g.hydrogens) bonded += h.acceptor.image.atom == 2 && h.acceptor.angle > 165.0;
   EXPECT_EQ(bonded, 1);
 }
 

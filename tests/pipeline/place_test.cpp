@@ -17,8 +17,8 @@
 #include <gemmi/cif.hpp>
 #include <gemmi/symmetry.hpp>
 
-#include "tests/support/hydrogen_file_reader.hpp"
 #include "formats/shelx_reader.hpp"
+#include "tests/support/hydrogen_file_reader.hpp"
 
 namespace kaprino {
 namespace {

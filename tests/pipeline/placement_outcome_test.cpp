@@ -20,8 +20,9 @@ TEST(PlacementOutcome, HydrogenUFromItsOxygen) {
       {0.0, 0.05, ""},  // the file gives none
       {0.5, 0.75, ""},
       // A B value written as a U (1.35 A^2 of the bundled oxalate's O1).
-      {1.35, 0.05, "U-eq 1.350 A^2 of O1 is implausible for a U (above 0.5 A^2; a B value?): its hydrogens get "
-                   "U-iso 0.05 A^2"},
+      {1.35, 0.05,
+       "U-eq 1.350 A^2 of O1 is implausible for a U (above 0.5 A^2; a B value?): its hydrogens get "
+       "U-iso 0.05 A^2"},
   };
   for (const Case& k : cases) {
     CrystalAtom o;
@@ -29,8 +30,8 @@ TEST(PlacementOutcome, HydrogenUFromItsOxygen) {
     o.u_eq = k.u_eq;
     std::vector<std::string> warnings;
     EXPECT_DOUBLE_EQ(hydrogen_u_iso(o, warnings), k.u_iso) << k.u_eq;
-    EXPECT_EQ(warnings, std::string(k.warning).empty() ? std::vector<std::string>{}
-                                                        : std::vector<std::string>{k.warning});
+    EXPECT_EQ(warnings,
+              std::string(k.warning).empty() ? std::vector<std::string>{} : std::vector<std::string>{k.warning});
   }
 }
 

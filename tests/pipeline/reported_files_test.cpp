@@ -153,7 +153,8 @@ TEST(ReportedFiles, AClassicRunThatStopsLeavesItsGroupsUnplacedAndTheStructureFa
   // The program's exit status says so; the network method places both.
   const std::string quiet = " > " + (s.path / "log").string() + " 2>&1";
   const std::string program = KAPRINO_BINARY;
-  const int seed = std::system((program + " place " + input + " --method seed -o " + (s.path / "cli").string() + quiet).c_str());
+  const int seed =
+      std::system((program + " place " + input + " --method seed -o " + (s.path / "cli").string() + quiet).c_str());
   EXPECT_EQ(WEXITSTATUS(seed), 1);
   const int network = std::system((program + " place " + input + " -o " + (s.path / "cli").string() + quiet).c_str());
   EXPECT_EQ(WEXITSTATUS(network), 0);
@@ -196,8 +197,9 @@ TEST(ReportedFiles, AStructureBeyondTheClassicRunIsPlacedByTheNetworkMethod) {
   EXPECT_TRUE(r.complete());
   EXPECT_EQ(r.groups, 96);
   EXPECT_EQ(r.classic_not_run, "528 atoms in the asymmetric unit: a run takes at most 500");
-  EXPECT_EQ(status, "[1/1] supercell: 96 groups placed (classic method not run: 528 atoms in the asymmetric unit: a "
-                    "run takes at most 500)\n");
+  EXPECT_EQ(status,
+            "[1/1] supercell: 96 groups placed (classic method not run: 528 atoms in the asymmetric unit: a "
+            "run takes at most 500)\n");
   expect_written_as_reported(r, input);
   EXPECT_FALSE(fs::exists(s.path / "out" / "supercell" / "hydroxyl"));
 

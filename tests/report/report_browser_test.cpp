@@ -24,10 +24,12 @@ bool usable(const std::string& program) { return !program.empty() && fs::is_regu
 // Chromium in headless mode with nothing of its own going on: no sandbox
 // (tests may run as root), no GPU, no network services, a fresh profile.
 std::string chromium(const fs::path& folder, const std::string& what, const fs::path& page, const fs::path& out) {
-  return "timeout 120 '" KAPRINO_CHROMIUM "' --headless --no-sandbox --disable-gpu --disable-quic --no-first-run"
+  return "timeout 120 '" KAPRINO_CHROMIUM
+         "' --headless --no-sandbox --disable-gpu --disable-quic --no-first-run"
          " --disable-background-networking --disable-component-update --disable-sync --hide-scrollbars"
-         " --user-data-dir='" + (folder / "profile").string() + "' " + what + " --window-size=1200,1600 'file://" +
-         page.string() + "' > '" + out.string() + "' 2> '" + (folder / "chromium.log").string() + "'";
+         " --user-data-dir='" +
+         (folder / "profile").string() + "' " + what + " --window-size=1200,1600 'file://" + page.string() + "' > '" +
+         out.string() + "' 2> '" + (folder / "chromium.log").string() + "'";
 }
 
 std::size_t count_of(const std::string& text, const std::string& what) {
@@ -47,7 +49,8 @@ TEST(ReportInBrowser, ShowsTheTableAndTheCharts) {
 
   // The DOM as the browser built it.
   const fs::path dom = dir.path / "dom.html";
-  ASSERT_EQ(std::system(chromium(dir.path, "--dump-dom", page, dom).c_str()), 0) << file_text(dir.path / "chromium.log");
+  ASSERT_EQ(std::system(chromium(dir.path, "--dump-dom", page, dom).c_str()), 0)
+      << file_text(dir.path / "chromium.log");
   const std::string tree = file_text(dom);
   EXPECT_EQ(count_of(tree, "<table class=\"hbonds\">"), 1u);
   EXPECT_EQ(count_of(tree, "<tr class=\"chosen\">"), s.hydrogens.size());

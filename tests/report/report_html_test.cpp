@@ -48,8 +48,8 @@ TEST(HtmlNumber, FixedDecimalsTrueMinusNoNegativeZero) {
     int decimals;
     std::string out;
   } cases[] = {
-      {1.7921, 3, "1.792"}, {156.44, 1, "156.4"}, {-31.0, 1, "\u221231.0"}, {-0.04, 1, "0.0"},
-      {-0.0, 0, "0"},       {1e7, 1, "10000000.0"}, {NAN, 1, "\u2013"},     {-INFINITY, 3, "\u2013"},
+      {1.7921, 3, "1.792"}, {156.44, 1, "156.4"},   {-31.0, 1, "\u221231.0"}, {-0.04, 1, "0.0"},
+      {-0.0, 0, "0"},       {1e7, 1, "10000000.0"}, {NAN, 1, "\u2013"},       {-INFINITY, 3, "\u2013"},
   };
   for (const auto& c : cases) EXPECT_EQ(html_number(c.v, c.decimals), c.out) << c.v;
 }
@@ -97,7 +97,7 @@ TEST(ReportHtml, TableShowsBothMethodsWrittenFirst) {
     const std::string second = method_name(written == Method::network ? Method::classic : Method::network);
     EXPECT_EQ(count_of(html, "<td class=\"method-cell\">" + first + "<span class=\"badge\">written</span></td>"), 3u);
     EXPECT_EQ(count_of(html, "<td class=\"method-cell\">" + second + "</td>"), 3u);
-    EXPECT_EQ(count_of(html, "<tbody>"), 2u);  // O1' and O3
+    EXPECT_EQ(count_of(html, "<tbody>"), 2u);        // O1' and O3
     EXPECT_EQ(count_of(html, "rowspan=\"4\""), 1u);  // O3 over the rows of its two hydrogens
     EXPECT_NE(html.find("O2<span class=\"sym\">2_565</span>"), std::string::npos);
     EXPECT_NE(html.find("<span class=\"sym\">3_666</span>"), std::string::npos);

@@ -33,9 +33,8 @@ TEST(SummaryJson, DocumentedKeysAndValues) {
   ASSERT_EQ(doc["structures"].size(), 2u);
 
   const json& s = doc["structures"][0];
-  EXPECT_EQ(keys_of(s), (std::set<std::string>{"name", "source", "status", "error", "method", "groups",
-                                               "groups_placed", "unplaced", "classic_not_run", "warnings", "outputs",
-                                               "hydrogens"}));
+  EXPECT_EQ(keys_of(s), (std::set<std::string>{"name", "source", "status", "error", "method", "groups", "groups_placed",
+                                               "unplaced", "classic_not_run", "warnings", "outputs", "hydrogens"}));
   EXPECT_EQ(s["groups_placed"], 2);
   EXPECT_EQ(s["unplaced"], json::array());
   EXPECT_TRUE(s["classic_not_run"].is_null());
@@ -60,9 +59,10 @@ TEST(SummaryJson, DocumentedKeysAndValues) {
   EXPECT_EQ(h["classic_start"], (json{0.14, 0.55, 0.89}));
   EXPECT_EQ(keys_of(h["network"]), (std::set<std::string>{"fractional", "hbond"}));
   EXPECT_EQ(h["network"]["fractional"], (json{0.1234, 0.5678, 0.9012}));
-  EXPECT_EQ(h["network"]["hbond"],
-            (json{{"acceptor", "O2"}, {"symmetry", "2_565"}, {"d_h", 0.97}, {"h_a", 1.792}, {"d_a", 2.705},
-                  {"d_h_a", 156.4}}));
+  EXPECT_EQ(
+      h["network"]["hbond"],
+      (json{
+          {"acceptor", "O2"}, {"symmetry", "2_565"}, {"d_h", 0.97}, {"h_a", 1.792}, {"d_a", 2.705}, {"d_h_a", 156.4}}));
   EXPECT_EQ(h["classic"]["hbond"]["symmetry"], ".");
 
   const json& failed = doc["structures"][1];
@@ -81,7 +81,7 @@ TEST(SummaryJson, NullsWhereAMethodGaveNothing) {
   const json& hs = doc["structures"][0]["hydrogens"];
   EXPECT_TRUE(hs[0]["classic"].is_null());
   EXPECT_TRUE(hs[0]["classic_start"].is_null());
-  EXPECT_TRUE(hs[2]["network"]["hbond"].is_null());       // H3B: no acceptor
+  EXPECT_TRUE(hs[2]["network"]["hbond"].is_null());  // H3B: no acceptor
   EXPECT_EQ(hs[2]["classic"]["hbond"]["acceptor"], "O2");
   EXPECT_TRUE(hs[1]["methods_angle"].is_null());
 }

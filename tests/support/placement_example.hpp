@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "crystal/placement_result.hpp"
 #include "classic/driver/run.hpp"
+#include "crystal/placement_result.hpp"
 
 namespace kaprino::testing {
 
@@ -46,8 +46,7 @@ inline std::vector<std::vector<ProfileCurve>> profiles_of(const std::string& exa
   return out;
 }
 
-inline HBondGeometry bond(const std::string& acceptor, const std::string& symmetry, double ha, double da,
-                          double dha) {
+inline HBondGeometry bond(const std::string& acceptor, const std::string& symmetry, double ha, double da, double dha) {
   return HBondGeometry{true, acceptor, symmetry, 0.97, ha, da, dha};
 }
 

@@ -15,8 +15,8 @@
 #include "classic/driver/hydrogen_atoms.hpp"
 #include "classic/files/hydrogen_file.hpp"
 #include "classic/geometry/cell.hpp"
-#include "classic/model/run_values.hpp"
 #include "classic/model/fortran_format.hpp"
+#include "classic/model/run_values.hpp"
 #include "classic/model/text.hpp"
 #include "tests/classic/driver/program_run.hpp"
 #include "tests/support/test_support.hpp"
@@ -26,9 +26,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::file_text;
+using testing::lines_of;
 using testing::run_stage;
 using testing::StageRun;
-using testing::lines_of;
 using Lines = std::vector<std::string>;
 
 std::string atom_record(const std::string& label, float x, float y, float z) {
@@ -51,9 +51,8 @@ const std::string kStarts = "Hydrogen bonding parameters with the starting H coo
 const std::string kHeading = "Atom         X/a       Y/b       Z/c";
 const std::string kBanner = "* HYDROXYL O1     *";
 const std::string kStars(19, '*');
-const Lines kTableHeader = {
-    "", "Hydrogen Bonds", "",
-    "D-H...A                 D-H     D...A    H...A   D-H...A  H-D...A H...A...D", ""};
+const Lines kTableHeader = {"", "Hydrogen Bonds", "",
+                            "D-H...A                 D-H     D...A    H...A   D-H...A  H-D...A H...A...D", ""};
 
 std::size_t index_of(const Lines& lines, const std::string& line, std::size_t from = 0) {
   for (std::size_t i = from; i < lines.size(); ++i)
@@ -180,9 +179,9 @@ TEST(HydroxylStage, OneGroupListsItsSectionsInOrderAndWritesOneLine) {
     const std::string refined = l[last_step].substr(8);
     EXPECT_EQ(l[from - 1], "");
     EXPECT_EQ(l[from - 2], "");  // the last hydrogen-bond lines end with one
-    EXPECT_EQ(slice(l, from + 1, 3), (Lines{"H O1     " + start.substr(10, 9) + start.substr(20, 9) +
-                                                start.substr(30, 9),
-                                            "", "Coordinates after profile refinement"}));
+    EXPECT_EQ(slice(l, from + 1, 3),
+              (Lines{"H O1     " + start.substr(10, 9) + start.substr(20, 9) + start.substr(30, 9), "",
+                     "Coordinates after profile refinement"}));
     EXPECT_EQ(l[from + 4], "H O1     " + refined);
     // No hydrogen bond survives the refinement here: the table is empty.
     EXPECT_EQ(slice(l, from + 5, 5), kTableHeader);
@@ -201,8 +200,9 @@ TEST(HydroxylStage, GroupsAreRefinedInThreePassesAndWrittenInGroupOrder) {
                             atom_record("C5", 0.8f, 0.75f, 1.1f) + atom_record("N4", 1.0f, 0.7f, 0.75f) +
                             atom_record("O1", 0.4f, 0.4f, 0.4f) + atom_record("C1", 0.52f, 0.45f, 0.32f) +
                             atom_record("C2", 0.5f, 0.55f, 0.2f) + atom_record("N1", 0.3f, 0.6f, 0.55f);
-  const std::string charges = "2 1.0 0.97 0 2\nO1 0.4\nO4 0.4\nO4 -0.6\nC4 0.2\nC5 0.0\nN4 0.0\n"
-                              "O1 -0.6\nC1 0.2\nC2 0.0\nN1 0.0\n";
+  const std::string charges =
+      "2 1.0 0.97 0 2\nO1 0.4\nO4 0.4\nO4 -0.6\nC4 0.2\nC5 0.0\nN4 0.0\n"
+      "O1 -0.6\nC1 0.2\nC2 0.0\nN1 0.0\n";
   const StageRun run = run_stage(structure(atoms, 8), charges);
   ASSERT_EQ(run.status, 0);
   const Lines& l = run.listing;
@@ -251,13 +251,12 @@ TEST(HydroxylStage, NoGroupsStillWritesTheSectionsAnEmptyFileAndTheTable) {
        {to_o2, "O2    at -x, y+1/2,-z                          ", ""}},
       {"centred lattice",
        structure_on_lattice('C',
-                            o1_h1 + atom_record("O2", -0.37f, -0.125f, 0.02f) +
-                                atom_record("O3", 0.07f, 0.37f, -0.02f),
+                            o1_h1 + atom_record("O2", -0.37f, -0.125f, 0.02f) + atom_record("O3", 0.07f, 0.37f, -0.02f),
                             4, "0 0 1\n"),
        "0 1.0 0.97 0 2\nO1 -0.4\nH1 0.4\nO2 -0.5\nO3 -0.5\n",
        {"O1    -H1    ...O3     0.970    2.724    1.767    168.23    7.61    4.17 ",
-        "O3    at  x, y, z                              ", "", to_o2,
-        "O2    at  x+1/2, y+1/2, z                      ", ""}},
+        "O3    at  x, y, z                              ", "", to_o2, "O2    at  x+1/2, y+1/2, z                      ",
+        ""}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

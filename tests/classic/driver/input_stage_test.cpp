@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "classic/files/charges_file.hpp"
 #include "classic/driver/run.hpp"
+#include "classic/files/charges_file.hpp"
 #include "classic/files/lumox_file.hpp"
 #include "classic/model/fortran_format.hpp"
 #include "classic/model/run_stop.hpp"
@@ -29,8 +29,8 @@ std::string atom_record(const std::string& label, float x, float y, float z) {
 // then `body` (atoms and what follows them).
 std::string structure(int atoms, const std::string& positions_4_to_11, const std::string& body,
                       const std::string& species = "") {
-  return "test structure\nP\n" + std::to_string(atoms) + " 0.0 0.0 " + positions_4_to_11 +
-         " 0 0 0 0 0 0 0 0 0\n" + species + "10.0 11.0 12.0 0 0 0 90.0 90.0 90.0 0 0 0\n" + body;
+  return "test structure\nP\n" + std::to_string(atoms) + " 0.0 0.0 " + positions_4_to_11 + " 0 0 0 0 0 0 0 0 0\n" +
+         species + "10.0 11.0 12.0 0 0 0 90.0 90.0 90.0 0 0 0\n" + body;
 }
 
 const std::string kTwoAtoms = atom_record("C1", 0.1f, 0.2f, 0.3f) + atom_record("O1", 0.2f, 0.2f, 0.3f);
@@ -65,7 +65,7 @@ std::string symbol_list(const Model& m) {
 }
 
 TEST(InputStage, ListRecordCountsFollowTheRealQuotient) {
-  const std::pair<int, int> cases[] = {{-5, 0}, {0, 0}, {1, 0},  {12, 0}, {13, 1}, {24, 1}, {25, 2},
+  const std::pair<int, int> cases[] = {{-5, 0}, {0, 0},  {1, 0},  {12, 0}, {13, 1},  {24, 1},   {25, 2},
                                        {48, 3}, {49, 4}, {60, 4}, {61, 5}, {100, 5}, {99999, 5}};
   for (const auto& [K, further] : cases) EXPECT_EQ(further_list_records(K), further) << "K = " << K;
 }
@@ -133,13 +133,15 @@ TEST(InputStage, TheStructureIsReadInEveryLayoutVariant) {
   } cases[] = {
       {4, 0, "", kTwoAtoms},
       {4, 1, "", kTwoAtoms},
-      {1, 0, "(6A1,6F8.5)", "C1      0.1     0.2     0.3     9.9     9.9     9.9\n"
-                            "O1      0.2     0.2     0.3\n"},
+      {1, 0, "(6A1,6F8.5)",
+       "C1      0.1     0.2     0.3     9.9     9.9     9.9\n"
+       "O1      0.2     0.2     0.3\n"},
       {2, 0, "(6A1/3F8.5,3F1.0)", "c1\n     0.1     0.2     0.3\no1\n     0.2     0.2     0.3\n"},
       {1, 1, "(6A1,3F8.5,3(5F4.1))", "C1      0.1     0.2     0.3\nO1      0.2     0.2     0.3\n"},
       {3, 0, "(6A1,6F6.3)", "C1       0.1   9.9   0.2   9.9   0.3   9.9\nO1       0.2         0.2         0.3\n"},
-      {3, 1, "(6A1,6F6.3/12F2.0)", "C1       0.1   9.9   0.2   9.9   0.3   9.9\n\n"
-                                   "O1       0.2         0.2         0.3\n123456789012345678901234\n"},
+      {3, 1, "(6A1,6F6.3/12F2.0)",
+       "C1       0.1   9.9   0.2   9.9   0.3   9.9\n\n"
+       "O1       0.2         0.2         0.3\n123456789012345678901234\n"},
       {9, 0, "(6A1,3F8.5/15A1)", "C1      0.1     0.2     0.3\nxxx\nO1      0.2     0.2     0.3\n\n"},
   };
   for (const auto& c : cases) {
@@ -164,8 +166,9 @@ TEST(InputStage, TheStructureIsReadInEveryLayoutVariant) {
 
 TEST(InputStage, LabelsAreUpperCasedInAllSixCharacters) {
   InputRun r;
-  run_input(r, structure(2, "0 0 0 0 0 0 4 0", atom_record("c1abcd", 0.1f, 0.2f, 0.3f) + atom_record("o1w", 0.2f, 0.2f, 0.3f) +
-                                                    "0 0 0\n"),
+  run_input(r,
+            structure(2, "0 0 0 0 0 0 4 0",
+                      atom_record("c1abcd", 0.1f, 0.2f, 0.3f) + atom_record("o1w", 0.2f, 0.2f, 0.3f) + "0 0 0\n"),
             "0 1.0 0.97 0 2\nC1ABCD 0.1\nO1W -0.1\n");
   ASSERT_EQ(r.error, "");
   EXPECT_FALSE(r.stopped);

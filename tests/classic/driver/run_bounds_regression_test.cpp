@@ -29,19 +29,18 @@ struct Structure {
   char lattice = 'P';
   double edge = 10.0;
   double gamma = 90.0;
-  std::vector<std::string> atoms;      // atom records
+  std::vector<std::string> atoms;  // atom records
   std::vector<std::string> labels;
   int icentr = 1;
   std::vector<std::string> operators;  // texts, the identity not listed
   int ncell = 1;
-  std::string species;                 // the species block, switched on when not empty
+  std::string species;  // the species block, switched on when not empty
 
   std::string text() const {
     char cell[96];
     std::snprintf(cell, sizeof cell, "%.4f %.4f %.4f 0 0 0 90 90 %.1f 0 0 0\n", edge, edge, edge, gamma);
     std::string t = "bounds\n" + std::string(1, lattice) + "\n" + std::to_string(atoms.size()) +
-                    " 0.0 0.0 0 0 0 0 0 0 4 " + (species.empty() ? "0" : "1") + " 0 0 0 0 0 0 0 0 0\n" + species +
-                    cell;
+                    " 0.0 0.0 0 0 0 0 0 0 4 " + (species.empty() ? "0" : "1") + " 0 0 0 0 0 0 0 0 0\n" + species + cell;
     for (const std::string& a : atoms) t += a;
     t += std::to_string(icentr) + " " + std::to_string(operators.size()) + " " + std::to_string(ncell) + "\n";
     for (const std::string& op : operators) t += op + "\n";
@@ -101,15 +100,17 @@ TEST(RunBounds, InputsBeyondABoundAreInputErrorsNamingIt) {
   rhombohedral.icentr = -1;
   rhombohedral.ncell = 10;
   for (int i = 0; i < 50; ++i) rhombohedral.add("C" + std::to_string(i + 1), 0.02 * i, 0.5, 0.3);
-  rhombohedral.operators = {"-Y,X-Y,Z",     "-X+Y,-X,Z",     "Y,X,-Z",         "X-Y,-Y,-Z",      "-X,-X+Y,-Z",  "-X,-Y,Z+1/2",
-                            "Y,-X+Y,Z+1/2", "X-Y,X,Z+1/2",   "-Y,-X,-Z+1/2",   "-X+Y,Y,-Z+1/2",  "X,X-Y,-Z+1/2"};
+  rhombohedral.operators = {"-Y,X-Y,Z",     "-X+Y,-X,Z",     "Y,X,-Z",       "X-Y,-Y,-Z",
+                            "-X,-X+Y,-Z",   "-X,-Y,Z+1/2",   "Y,-X+Y,Z+1/2", "X-Y,X,Z+1/2",
+                            "-Y,-X,-Z+1/2", "-X+Y,Y,-Z+1/2", "X,X-Y,-Z+1/2"};
 
   // 500 atoms under 96 operators, inverted: 96000 images before any translation.
   Structure many_operations;
   many_operations.edge = 100.0;
   many_operations.icentr = -1;
   many_operations.ncell = 0;
-  for (int i = 0; i < 500; ++i) many_operations.add("C" + std::to_string(i + 1), (i % 10) / 10.0, (i / 10 % 10) / 10.0, (i / 100) / 10.0);
+  for (int i = 0; i < 500; ++i)
+    many_operations.add("C" + std::to_string(i + 1), (i % 10) / 10.0, (i / 10 % 10) / 10.0, (i / 100) / 10.0);
   many_operations.operators.assign(95, "X,Y,Z");
 
   // A species list without N: its label is reported for each of 9261 images.
@@ -135,7 +136,7 @@ TEST(RunBounds, InputsBeyondABoundAreInputErrorsNamingIt) {
   Structure hydrogen_bonds = grid(1.0, "H", 6, "O");
   hydrogen_bonds.operators.assign(39, "X,Y,Z");
   const Structure crowded_oxygens = grid(1.0, "O", 9, "C");  // 9 x (738 - 500) = 2142
-  const Structure waters = grid(1.2, "O", 125, "O");        // 24 x 146^2 = 511584
+  const Structure waters = grid(1.2, "O", 125, "O");         // 24 x 146^2 = 511584
 
   const struct {
     const char* name;
@@ -244,7 +245,7 @@ TEST(RunBounds, SupercellWithItsTranslationsAsOperatorsIsPlaced) {
   const fs::path src = testing::source_path("tests/classic/driver/data/trona-supercell");
   fs::copy_file(src / "lumox.input", dir / "lumox.input");
   fs::copy_file(src / "charges.input", dir / "charges.input");
-  const RunOutcome outcome = run_classic(dir.string());
+  const ClassicResult outcome = run_classic(dir.string());
   EXPECT_EQ(outcome.status, 0) << outcome.message;
   std::ifstream hatoms(dir / "hatoms.out");
   std::vector<std::string> labels;

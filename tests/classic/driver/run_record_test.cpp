@@ -139,8 +139,8 @@ TEST(RunRecord, WaterHydrogensAreSeparatedAndTurnAboutEachOther) {
 TEST(RunRecord, AStoppedRunNamesItsInputsAsFilesOfItsFolder) {
   std::string base_template = (fs::temp_directory_path() / "kaprino-record-XXXXXX").string();
   const fs::path folder = mkdtemp(base_template.data());
-  const ClassicResult r = run_classic(RunInputTexts{"", example_file("sroxalate-hydroxyl", "charges.input")},
-                                      folder.string());
+  const ClassicResult r =
+      run_classic(RunInputTexts{"", example_file("sroxalate-hydroxyl", "charges.input")}, folder.string());
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.message, (folder / "lumox.input").string() + ", record 1: expected the title record, found end of file");
   EXPECT_TRUE(r.record.hydrogens.empty());

@@ -47,7 +47,8 @@ Lines operator+(Lines a, const Lines& b) {
   return a;
 }
 
-const Lines kCountMessage = {"The number of the atom charges is not equal to the number of the atoms", "Check your data"};
+const Lines kCountMessage = {"The number of the atom charges is not equal to the number of the atoms",
+                             "Check your data"};
 const Lines kNoCorrespondence = {"There is no correspondence between the atom labels and the two input files"};
 
 TEST(Run, StopsOfTheInputStageWriteTheirMessagesAndEndWithStatusOne) {
@@ -67,9 +68,13 @@ TEST(Run, StopsOfTheInputStageWriteTheirMessagesAndEndWithStatusOne) {
        Lines{"", " The symbol pfor lattice type is uncorrect.", " Symbol P has been assumed", ""} + kCountMessage},
       {"empty lattice record", structure(""), "1 1.0 0.97 0 2\nO1 0.3\n",
        Lines{"", " The symbol  for lattice type is uncorrect.", " Symbol P has been assumed", ""} + kCountMessage},
-      {"O-H distance below 0.5", structure(), "1 1.0 0.49 0 2\nO1 0.3\nC1 0.1\nO1 -0.4\n",
+      {"O-H distance below 0.5",
+       structure(),
+       "1 1.0 0.49 0 2\nO1 0.3\nC1 0.1\nO1 -0.4\n",
        {"There is something wrong with the O-H bond distance"}},
-      {"O-H distance above 1.5", structure(), "1 1.0 1.51 1 2\nO1 0.3\nC1 0.1\nO1 -0.4\n",
+      {"O-H distance above 1.5",
+       structure(),
+       "1 1.0 1.51 1 2\nO1 0.3\nC1 0.1\nO1 -0.4\n",
        {"There is something wrong with the O-H bond distance"}},
       {"O-H distance of exactly 0.5 accepted", structure(), "1 1.0 0.5 0 2\nO1 0.3\n", kCountMessage},
       {"O-H distance of exactly 1.5 accepted", structure(), "1 1.0 1.5 0 2\nO1 0.3\n", kCountMessage},
@@ -88,15 +93,23 @@ TEST(Run, StopsOfTheInputStageWriteTheirMessagesAndEndWithStatusOne) {
        "0 1.0 0.97 0 2\nc1 0.1\no1w -0.4\n", kNoCorrespondence},
       {"group label in lower case", structure(), "1 1.0 0.97 0 2\no1 0.3\nc1 0.1\no1 -0.4\n", kNoCorrespondence},
       {"group label of no atom", structure(), "1 1.0 0.97 0 2\nO2 0.3\nC1 0.1\nO1 -0.4\n", kNoCorrespondence},
-      {"cell with an angle of 0", structure("P", "10 10 10 0 0 0 90 90 0 0 0 0"), "0 1.0 0.97 0 2\n",
+      {"cell with an angle of 0",
+       structure("P", "10 10 10 0 0 0 90 90 0 0 0 0"),
+       "0 1.0 0.97 0 2\n",
        {"The cell parameters do not describe a valid cell", "Check your data"}},
-      {"cell with an edge of 0", structure("P", "0 10 10 0 0 0 90 90 90 0 0 0"), "0 1.0 0.97 0 2\n",
+      {"cell with an edge of 0",
+       structure("P", "0 10 10 0 0 0 90 90 90 0 0 0"),
+       "0 1.0 0.97 0 2\n",
        {"The cell parameters do not describe a valid cell", "Check your data"}},
-      {"cell whose angles cannot meet", structure("P", "10 10 10 0 0 0 100 100 170 0 0 0"), "0 1.0 0.97 0 2\n",
+      {"cell whose angles cannot meet",
+       structure("P", "10 10 10 0 0 0 100 100 170 0 0 0"),
+       "0 1.0 0.97 0 2\n",
        {"The cell parameters do not describe a valid cell", "Check your data"}},
       // The cell is checked before the atoms are read.
-      {"invalid cell before unreadable atoms", structure("P", "10 10 10 0 0 0 90 180 90 0 0 0", "garbage 0.1x\n"),
-       "0 1.0 0.97 0 2\n", {"The cell parameters do not describe a valid cell", "Check your data"}},
+      {"invalid cell before unreadable atoms",
+       structure("P", "10 10 10 0 0 0 90 180 90 0 0 0", "garbage 0.1x\n"),
+       "0 1.0 0.97 0 2\n",
+       {"The cell parameters do not describe a valid cell", "Check your data"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -111,9 +124,10 @@ TEST(Run, StopsOfTheInputStageWriteTheirMessagesAndEndWithStatusOne) {
 TEST(Run, SpeciesAndBondMessagesComeBeforeTheChargesFile) {
   // With a species list of C alone, N1 matches nothing; its species "N1" is
   // then missing from the element table for both pairs.
-  const std::string lumox = "species\nP\n2 0.0 0.0 0 0 0 0 0 0 4 1 0 0 0 0 0 0 0 0 0\n1 0 0\nC 1.0\n"
-                            "10 10 10 0 0 0 90 90 90 0 0 0\n" +
-                            atom_record("C1", 0.1f, 0.1f, 0.1f) + atom_record("N1", 0.2f, 0.1f, 0.1f) + "0 0 0\n";
+  const std::string lumox =
+      "species\nP\n2 0.0 0.0 0 0 0 0 0 0 4 1 0 0 0 0 0 0 0 0 0\n1 0 0\nC 1.0\n"
+      "10 10 10 0 0 0 90 90 90 0 0 0\n" +
+      atom_record("C1", 0.1f, 0.1f, 0.1f) + atom_record("N1", 0.2f, 0.1f, 0.1f) + "0 0 0\n";
   const std::string charges = "0 1.0 0.97 0 2\n";
   const Lines bond_message = {pad_record(" There is something wrong with the atom symbols ", 255),
                               pad_record(" Check the atom labels", 255), " "};
@@ -178,39 +192,57 @@ TEST(Run, InputErrorsEndTheRunWithOneLineOnStandardErrorAndStatusTwo) {
     Lines messages;  // what the listing holds after the header and the copy
   } cases[] = {
       {"no input files", {}, "lumox.input: the file does not exist", {}},
-      {"empty structure file", {{"lumox.input", ""}, {"charges.input", ok_charges}},
-       "lumox.input, record 1: expected the title record, found end of file", {}},
-      {"integer with a decimal point", {{"lumox.input", "t\nP\n2.0 0 0\n"}, {"charges.input", ok_charges}},
-       "lumox.input, record 3: expected an integer, found \"2.0\"", {}},
-      {"control record cut short", {{"lumox.input", "t\nP\n2 0.0 0.0 0 0\n"}, {"charges.input", ok_charges}},
-       "lumox.input, record 4: expected an integer, found end of file", {}},
-      {"letter in the cell", {{"lumox.input", "t\nP\n" + control + "10.0 11.0 0.12a\n"}, {"charges.input", ok_charges}},
-       "lumox.input, record 4: expected a real number, found \"0.12a\"", {}},
-      {"slash in the cell", {{"lumox.input", "t\nP\n" + control + "10.0 11.0 / 12.0\n"}, {"charges.input", ok_charges}},
-       "lumox.input, record 4: expected a real number, found \"/\"", {}},
+      {"empty structure file",
+       {{"lumox.input", ""}, {"charges.input", ok_charges}},
+       "lumox.input, record 1: expected the title record, found end of file",
+       {}},
+      {"integer with a decimal point",
+       {{"lumox.input", "t\nP\n2.0 0 0\n"}, {"charges.input", ok_charges}},
+       "lumox.input, record 3: expected an integer, found \"2.0\"",
+       {}},
+      {"control record cut short",
+       {{"lumox.input", "t\nP\n2 0.0 0.0 0 0\n"}, {"charges.input", ok_charges}},
+       "lumox.input, record 4: expected an integer, found end of file",
+       {}},
+      {"letter in the cell",
+       {{"lumox.input", "t\nP\n" + control + "10.0 11.0 0.12a\n"}, {"charges.input", ok_charges}},
+       "lumox.input, record 4: expected a real number, found \"0.12a\"",
+       {}},
+      {"slash in the cell",
+       {{"lumox.input", "t\nP\n" + control + "10.0 11.0 / 12.0\n"}, {"charges.input", ok_charges}},
+       "lumox.input, record 4: expected a real number, found \"/\"",
+       {}},
       {"letter in a coordinate",
        {{"lumox.input", "t\nP\n" + control + cell + "       C1       0.1x\n"}, {"charges.input", ok_charges}},
-       "lumox.input, record 5: expected a real number, found \"0.1x\"", {}},
+       "lumox.input, record 5: expected a real number, found \"0.1x\"",
+       {}},
       {"fewer atom entries than atoms",
        {{"lumox.input", "t\nP\n3" + control.substr(1) + cell + atoms}, {"charges.input", ok_charges}},
-       "lumox.input, record 7: expected an atom entry, found end of file", {}},
+       "lumox.input, record 7: expected an atom entry, found end of file",
+       {}},
       {"layout that cannot be read",
        {{"lumox.input", "t\nP\n2 0.0 0.0 0 0 0 0 0 0 1 0 0 0 0 0 0 0 0 0 0\n" + cell + "  (6F1.0,3F8.5)  \n"},
         {"charges.input", ok_charges}},
-       "lumox.input, record 5: expected a layout for the atom entries, found \"(6F1.0,3F8.5)\"", {}},
-      {"no symmetry record", {{"lumox.input", "t\nP\n" + control + cell + atoms}, {"charges.input", ok_charges}},
-       "lumox.input, record 7: expected an integer, found end of file", {}},
+       "lumox.input, record 5: expected a layout for the atom entries, found \"(6F1.0,3F8.5)\"",
+       {}},
+      {"no symmetry record",
+       {{"lumox.input", "t\nP\n" + control + cell + atoms}, {"charges.input", ok_charges}},
+       "lumox.input, record 7: expected an integer, found end of file",
+       {}},
       // A block of lattice translations too wide to search in a useful time.
       {"NCELL too large",
        {{"lumox.input", "t\nP\n" + control + cell + atoms + "0 0 2147483647\n"}, {"charges.input", ok_charges}},
-       "lumox.input, record 7: expected a half-width NCELL of at most 10, found \"2147483647\"", {}},
+       "lumox.input, record 7: expected a half-width NCELL of at most 10, found \"2147483647\"",
+       {}},
       {"missing operator record",
        {{"lumox.input", "t\nP\n" + control + cell + atoms + "0 2 0\nx,y,z\n"}, {"charges.input", ok_charges}},
-       "lumox.input, record 9: expected an operator record, found end of file", {}},
+       "lumox.input, record 9: expected an operator record, found end of file",
+       {}},
       {"unreadable list count",
        {{"lumox.input", "t\nP\n2 0.0 0.0 0 0 1 0 0 0 4 0 0 0 0 0 0 0 0 0 0\n" + cell + atoms + "x1\n0 0 0\n"},
         {"charges.input", ok_charges}},
-       "lumox.input, record 7: expected a count in columns 1 to 2, found \"x1\"", {}},
+       "lumox.input, record 7: expected a count in columns 1 to 2, found \"x1\"",
+       {}},
       // The listing keeps the messages written before the error.
       {"lattice message, then an error",
        {{"lumox.input", "t\nQ\n2 0.0 0.0 0 0 0 0 0 0 4 0 0 0 0 0 0 0 0 0 x\n"}, {"charges.input", ok_charges}},
@@ -225,12 +257,18 @@ TEST(Run, InputErrorsEndTheRunWithOneLineOnStandardErrorAndStatusTwo) {
        "lumox.input, record 9: expected a count in columns 1 to 2, found \"x1\"",
        {"Atom N1     is not among the given species", "The first two characters are assumed"}},
       {"missing charges file", {{"lumox.input", structure()}}, "charges.input: the file does not exist", {}},
-      {"group records cut short", {{"lumox.input", structure()}, {"charges.input", "2 1.0 0.97 0 2\nO1 0.3\n"}},
-       "charges.input, record 3: expected a text, found end of file", {}},
-      {"letter in a group charge", {{"lumox.input", structure()}, {"charges.input", "1 1.0 0.97 0 2\nO1 x\nC1 0.1\n"}},
-       "charges.input, record 2: expected a real number, found \"x\"", {}},
-      {"real group type", {{"lumox.input", structure()}, {"charges.input", "1 1.0 0.97 0.0 2\nO1 0.3\n"}},
-       "charges.input, record 1: expected an integer, found \"0.0\"", {}},
+      {"group records cut short",
+       {{"lumox.input", structure()}, {"charges.input", "2 1.0 0.97 0 2\nO1 0.3\n"}},
+       "charges.input, record 3: expected a text, found end of file",
+       {}},
+      {"letter in a group charge",
+       {{"lumox.input", structure()}, {"charges.input", "1 1.0 0.97 0 2\nO1 x\nC1 0.1\n"}},
+       "charges.input, record 2: expected a real number, found \"x\"",
+       {}},
+      {"real group type",
+       {{"lumox.input", structure()}, {"charges.input", "1 1.0 0.97 0.0 2\nO1 0.3\n"}},
+       "charges.input, record 1: expected an integer, found \"0.0\"",
+       {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -256,18 +294,18 @@ TEST(Run, HugeCountsEndAtTheEndOfTheFileWithoutCrashing) {
     std::string charges;
     std::string error;
   } cases[] = {
-      {"atoms", control("2000000000", "0 0 0 0 0 0 4 0") + cell + atoms,
-       ok_charges, "lumox.input, record 7: expected an atom entry, found end of file"},
-      {"species", control("2", "0 0 0 0 0 0 4 1") + "2000000000 0 0\nC 1.0 O 1.0\n" + cell + atoms,
-       ok_charges, "lumox.input, record 4: expected at most 118 species, found \"2000000000\""},
-      {"species beyond the file", control("2", "0 0 0 0 0 0 4 1") + "118 0 0\nC 1.0 O 1.0\n" + cell + atoms,
-       ok_charges, "lumox.input, record 9: expected a text, found end of file"},  // any value is a text
-      {"single records", control("2", "2000000000 2000000000 0 0 0 0 4 0") + cell + atoms + "0 0 0\n",
-       ok_charges, "lumox.input, record 8: expected a record to pass over, found end of file"},
+      {"atoms", control("2000000000", "0 0 0 0 0 0 4 0") + cell + atoms, ok_charges,
+       "lumox.input, record 7: expected an atom entry, found end of file"},
+      {"species", control("2", "0 0 0 0 0 0 4 1") + "2000000000 0 0\nC 1.0 O 1.0\n" + cell + atoms, ok_charges,
+       "lumox.input, record 4: expected at most 118 species, found \"2000000000\""},
+      {"species beyond the file", control("2", "0 0 0 0 0 0 4 1") + "118 0 0\nC 1.0 O 1.0\n" + cell + atoms, ok_charges,
+       "lumox.input, record 9: expected a text, found end of file"},  // any value is a text
+      {"single records", control("2", "2000000000 2000000000 0 0 0 0 4 0") + cell + atoms + "0 0 0\n", ok_charges,
+       "lumox.input, record 8: expected a record to pass over, found end of file"},
       {"lists", control("2", "0 0 2000000000 2000000000 2000000000 2000000000 4 0") + cell + atoms + "0 0 0\n",
        ok_charges, "lumox.input, record 8: expected the first record of a list to pass over, found end of file"},
-      {"operator records", control("2", "0 0 0 0 0 0 4 0") + cell + atoms + "0 2000000000 0\nx,y,z\n",
-       ok_charges, "lumox.input, record 7: expected at most 191 operator records, found \"2000000000\""},
+      {"operator records", control("2", "0 0 0 0 0 0 4 0") + cell + atoms + "0 2000000000 0\nx,y,z\n", ok_charges,
+       "lumox.input, record 7: expected at most 191 operator records, found \"2000000000\""},
       {"operator records beyond the file", control("2", "0 0 0 0 0 0 4 0") + cell + atoms + "0 191 0\nx,y,z\n",
        ok_charges, "lumox.input, record 9: expected an operator record, found end of file"},
       {"groups", control("2", "0 0 0 0 0 0 4 0") + cell + atoms + "0 0 0\n",
@@ -283,8 +321,9 @@ TEST(Run, HugeCountsEndAtTheEndOfTheFileWithoutCrashing) {
 }
 
 TEST(Run, AListingThatCannotBeCreatedEndsWithStatusTwo) {
-  const auto run = run_program({{"lumox.input", structure()}},
-                               [](const std::filesystem::path& dir) { std::filesystem::create_directory(dir / "KAPRINO.lst"); });
+  const auto run = run_program({{"lumox.input", structure()}}, [](const std::filesystem::path& dir) {
+    std::filesystem::create_directory(dir / "KAPRINO.lst");
+  });
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.out, "");
   ASSERT_EQ(lines_of(run.err).size(), 1u);

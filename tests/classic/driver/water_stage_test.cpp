@@ -20,9 +20,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::file_text;
+using testing::lines_of;
 using testing::run_stage;
 using testing::StageRun;
-using testing::lines_of;
 using Lines = std::vector<std::string>;
 
 std::string atom_record(const std::string& label, float x, float y, float z) {
@@ -103,18 +103,18 @@ TEST(WaterStage, TwoMoleculesAreStartedRefinedListedAndWrittenInOrder) {
   Lines contacts;
   for (std::size_t i = starts; i < first_box; ++i)
     if (l[i].size() > 11 && l[i].compare(6, 3, "...") == 0) contacts.push_back(l[i].substr(0, 11));
-  EXPECT_EQ(contacts, (Lines{"O1    ...N1", "H1O1  ...N1", "O1    ...N3", "H2O1  ...N3", "O2    ...N2",
-                             "H1O2  ...N2", "O2    ...N4", "H2O2  ...N4"}));
+  EXPECT_EQ(contacts, (Lines{"O1    ...N1", "H1O1  ...N1", "O1    ...N3", "H2O1  ...N3", "O2    ...N2", "H1O2  ...N2",
+                             "O2    ...N4", "H2O2  ...N4"}));
 
   // The starting positions: each pair 107.7 degrees apart about the
   // bisector of its two acceptor directions.
   const std::size_t from = index_of(l, kFromGeometry);
   ASSERT_LT(from + 10, l.size());
   EXPECT_EQ(l[from - 1], "");
-  EXPECT_EQ(slice(l, from + 1, 6),
-            (Lines{"H1O1       0.25000  0.59585  0.48508", "H2O1       0.25000  0.48508  0.59585",
-                   "H1O2       0.75000  0.40415  0.51492", "H2O2       0.75000  0.51492  0.40415", "",
-                   kAfterRefinement}));
+  EXPECT_EQ(
+      slice(l, from + 1, 6),
+      (Lines{"H1O1       0.25000  0.59585  0.48508", "H2O1       0.25000  0.48508  0.59585",
+             "H1O2       0.75000  0.40415  0.51492", "H2O2       0.75000  0.51492  0.40415", "", kAfterRefinement}));
 
   // The refined positions are those of each hydrogen's last rotation, and
   // the hydrogen atom file holds the same digits one column further left

@@ -140,7 +140,8 @@ TEST(FreeFormat, MalformedValuesAreInputErrorsNamingRecordAndToken) {
       {"O1/", "tr", "test.input, record 1: expected a real number, found \"/\""},
       {"2* 5", "ii", "test.input, record 1: expected an integer, found an empty value"},
       {"0*5", "i", "test.input, record 1: expected an integer, found \"0*\""},
-      {"'O1 0.5", "tr", "test.input, record 1: expected a text, found the text \"'O1 0.5\" without its closing apostrophe"},
+      {"'O1 0.5", "tr",
+       "test.input, record 1: expected a text, found the text \"'O1 0.5\" without its closing apostrophe"},
       {"1 2", "iii", "test.input, record 2: expected an integer, found end of file"},
       {"", "t", "test.input, record 1: expected a text, found end of file"},
   };

@@ -93,7 +93,7 @@ TEST(Layout, EntryValuesFollowTheSelectorAndTheExtendedSwitch) {
     std::vector<std::size_t> coordinates;  // positions of x, y, z
   };
   const Case cases[] = {
-      {1, 0, 12, {6, 7, 8}}, {2, 0, 12, {6, 7, 8}}, {3, 0, 12, {6, 8, 10}},
+      {1, 0, 12, {6, 7, 8}}, {2, 0, 12, {6, 7, 8}},  {3, 0, 12, {6, 8, 10}},
       {1, 1, 24, {6, 7, 8}}, {3, 1, 24, {6, 8, 10}}, {5, 0, 24, {6, 7, 8}},
   };
   for (const Case& c : cases) {
@@ -147,7 +147,7 @@ TEST(Layout, SlashesMoveToTheNextRecordAlsoAfterTheLastValue) {
       {"(6A1,/,3F8.5)", "O#\n     0.1     0.2     0.3\n", 2},
       {"(6A1,3F8.5/)", line + "passed over\n", 2},  // after the last value the slash is still carried out
       {"(6A1,3F8.5,2(/))", line + "passed over\npassed over\n", 3},  // so are repeated ones
-      {"(6A1,3F8.5,/,F8.3,/)", line + "passed over\n", 2},  // but not those after the next field
+      {"(6A1,3F8.5,/,F8.3,/)", line + "passed over\n", 2},           // but not those after the next field
       {"(6A1,2X,3F8.5,3(2X,/))", "O#           0.1     0.2     0.3\nx\nx\nx\n", 4},
   };
   for (const auto& c : cases) {
@@ -178,32 +178,37 @@ TEST(Layout, FieldsWiderThanALabelCharacterAndIntegerCoordinates) {
   ASSERT_EQ(ignored.error, "");
   EXPECT_EQ(ignored.entries[0].xf, (Vec3{0.1f, 0.2f, 0.3f}));
   // E, D and G fields read as F fields.
-  const Read edg = read_entries("(6A1,E8.2,D8.2,G8.2)", fixed_entry_values(), "C1    " "   12345" "  1.5E-1" "     3.0\n", 1);
+  const Read edg = read_entries("(6A1,E8.2,D8.2,G8.2)", fixed_entry_values(),
+                                "C1    "
+                                "   12345"
+                                "  1.5E-1"
+                                "     3.0\n",
+                                1);
   ASSERT_EQ(edg.error, "");
   EXPECT_EQ(edg.entries[0].xf, (Vec3{123.45f, 0.15f, 3.0f}));
 }
 
 TEST(Layout, LayoutsThatCannotBeReadAsLayouts) {
   const char* bad[] = {
-      "6A1,3F8.5",              // no parentheses
-      "(6A1,3F8.5",             // not closed
-      "(6A1,3(F8.5)",           // group not closed
-      "()",                     // empty
-      "(6A1,,3F8.5)",           // empty item
-      "(6A1,3F8.5,)",           // empty item at the end
-      "(6F1.0,3F8.5)",          // a label character needs an A field
-      "(6A1,3A8)",              // a coordinate cannot be read from an A field
-      "(6A1,3F8)",              // F without decimals
-      "(6A1,3F8.)",             //
-      "(6A1,3I3.2)",            // Iw.m is not among the descriptors
-      "(6A1,X,3F8.5)",          // X needs its count
-      "(6A1,0X,3F8.5)",         // counts are positive
-      "(6A1,T10,3F8.5)",        // other descriptors
-      "(6A1,1P,3F8.5)",         //
-      "(6A1,'x',3F8.5)",        //
-      "(6A1,3F8.5:)",           //
-      "(10X)",                  // nothing ever read
-      "(6A1,F8.5,(2X))",        // reverting to a part that reads nothing
+      "6A1,3F8.5",                 // no parentheses
+      "(6A1,3F8.5",                // not closed
+      "(6A1,3(F8.5)",              // group not closed
+      "()",                        // empty
+      "(6A1,,3F8.5)",              // empty item
+      "(6A1,3F8.5,)",              // empty item at the end
+      "(6F1.0,3F8.5)",             // a label character needs an A field
+      "(6A1,3A8)",                 // a coordinate cannot be read from an A field
+      "(6A1,3F8)",                 // F without decimals
+      "(6A1,3F8.)",                //
+      "(6A1,3I3.2)",               // Iw.m is not among the descriptors
+      "(6A1,X,3F8.5)",             // X needs its count
+      "(6A1,0X,3F8.5)",            // counts are positive
+      "(6A1,T10,3F8.5)",           // other descriptors
+      "(6A1,1P,3F8.5)",            //
+      "(6A1,'x',3F8.5)",           //
+      "(6A1,3F8.5:)",              //
+      "(10X)",                     // nothing ever read
+      "(6A1,F8.5,(2X))",           // reverting to a part that reads nothing
       "(6A1,3F8.5,99999999999X)",  // count beyond 32 bits
   };
   for (const char* text : bad) {

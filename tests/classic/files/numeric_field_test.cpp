@@ -66,11 +66,21 @@ TEST(NumericField, RealFieldsFollowTheFortranFieldRule) {
 
 TEST(NumericField, IntegerFieldsTakeASignAndDigitsOnly) {
   const std::pair<const char*, std::optional<int>> cases[] = {
-      {"12", 12},          {" 7", 7},       {"  ", 0},           {"", 0},
-      {"-3", -3},          {"+4", 4},       {"1 2", 12},         {"2147483647", 2147483647},
-      {"-2147483648", -2147483647 - 1},     {"2147483648", std::nullopt},
+      {"12", 12},
+      {" 7", 7},
+      {"  ", 0},
+      {"", 0},
+      {"-3", -3},
+      {"+4", 4},
+      {"1 2", 12},
+      {"2147483647", 2147483647},
+      {"-2147483648", -2147483647 - 1},
+      {"2147483648", std::nullopt},
       {"99999999999999999999", std::nullopt},
-      {"1.", std::nullopt}, {"a1", std::nullopt}, {"-", std::nullopt}, {"1E2", std::nullopt},
+      {"1.", std::nullopt},
+      {"a1", std::nullopt},
+      {"-", std::nullopt},
+      {"1E2", std::nullopt},
   };
   for (const auto& [field, value] : cases) {
     SCOPED_TRACE(std::string("field \"") + field + "\"");

@@ -32,9 +32,8 @@ TEST(Elements, CovalentRadii) {
     const char* sp;
     int radius;
   };
-  const Case cases[] = {{"H ", 37}, {"C ", 77}, {"O ", 73}, {"CL", 99}, {"BR", 114}, {"I ", 133},
-                        {"HG", 149}, {"U ", 142}, {"LW", 160}, {"LR", -1}, {"H", -1}, {"N1", -1},
-                        {"c ", -1}, {"  ", -1}};
+  const Case cases[] = {{"H ", 37},  {"C ", 77},  {"O ", 73}, {"CL", 99}, {"BR", 114}, {"I ", 133}, {"HG", 149},
+                        {"U ", 142}, {"LW", 160}, {"LR", -1}, {"H", -1},  {"N1", -1},  {"c ", -1},  {"  ", -1}};
   for (const Case& c : cases) EXPECT_EQ(covalent_radius(c.sp), c.radius) << c.sp;
 }
 
@@ -46,16 +45,13 @@ TEST(Bondi, DistanceLimitsFromTheRadii) {
     bool bonded;
   };
   const Case cases[] = {
-      {"C1", "O1", 1.43f, true},   // limit 2.0
-      {"C1", "O1", 2.0f, true},
-      {"C1", "O1", 2.01f, false},
-      {"C1", "C2", 2.5f, false},   // limit 2.04: a 1,3 distance
-      {"C1", "C2", 2.04f, true},   // the limit itself is bonded
-      {"O1", "H1", 0.97f, true},   // limit 1.6
-      {"H1", "H2", 0.9f, false},   // hydrogen atoms never bond to each other
-      {"H1", "H2", 0.2f, false},
-      {"C1", "C2", 0.0f, false},   // coincident atoms
-      {"C1", "C2", 0.02f, false},  // closer than the coincidence limit
+      {"C1", "O1", 1.43f, true},                                                          // limit 2.0
+      {"C1", "O1", 2.0f, true},   {"C1", "O1", 2.01f, false}, {"C1", "C2", 2.5f, false},  // limit 2.04: a 1,3 distance
+      {"C1", "C2", 2.04f, true},                                                          // the limit itself is bonded
+      {"O1", "H1", 0.97f, true},                                                          // limit 1.6
+      {"H1", "H2", 0.9f, false},                              // hydrogen atoms never bond to each other
+      {"H1", "H2", 0.2f, false},  {"C1", "C2", 0.0f, false},  // coincident atoms
+      {"C1", "C2", 0.02f, false},                             // closer than the coincidence limit
       {"C1", "C2", 0.05f, true},
   };
   for (const Case& c : cases) {
@@ -139,9 +135,9 @@ TEST(Bondi, MoreAtomsThanTheOldTableHeld) {
   Model m;
   std::vector<std::pair<std::string, Vec3>> atoms;
   for (int k = 0; k < 500; ++k)
-    atoms.push_back({"C" + std::to_string(k + 1), Vec3{3.0f * static_cast<float>(k % 8),
-                                                      3.0f * static_cast<float>((k / 8) % 8),
-                                                      3.0f * static_cast<float>(k / 64)}});
+    atoms.push_back(
+        {"C" + std::to_string(k + 1), Vec3{3.0f * static_cast<float>(k % 8), 3.0f * static_cast<float>((k / 8) % 8),
+                                           3.0f * static_cast<float>(k / 64)}});
   atoms.push_back({"O501", {40, 40, 40}});
   atoms.push_back({"H502", {40.97f, 40, 40}});
   const int n = place(m, atoms);

@@ -194,9 +194,8 @@ TEST(CellIsValid, EdgesAnglesAndTheReciprocalAngle) {
       {{5, 6, 7, 150, 60, 60}, false},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(cell_is_valid(c.cell, RAD_VALUE), c.valid)
-        << c.cell[0] << " " << c.cell[1] << " " << c.cell[2] << " " << c.cell[3] << " " << c.cell[4] << " "
-        << c.cell[5];
+    EXPECT_EQ(cell_is_valid(c.cell, RAD_VALUE), c.valid) << c.cell[0] << " " << c.cell[1] << " " << c.cell[2] << " "
+                                                         << c.cell[3] << " " << c.cell[4] << " " << c.cell[5];
 }
 
 }  // namespace

@@ -77,10 +77,10 @@ TEST(Contacts, DuplicateRemovalKeepsTheFirstInOrder) {
   ContactSet cs;
   const std::vector<std::pair<std::string, Vec3>> entries = {
       {"O1    ", {0, 0, 0}},
-      {"H1    ", {0, 0, 0}},         // another label at the same place stays
-      {"O1    ", {8e-5f, 0, 0}},     // within 1e-4 of the first: removed
-      {"O1    ", {1.6e-4f, 0, 0}},   // 1.6e-4 from the first: stays, although
-                                     // within 1e-4 of the one just removed
+      {"H1    ", {0, 0, 0}},           // another label at the same place stays
+      {"O1    ", {8e-5f, 0, 0}},       // within 1e-4 of the first: removed
+      {"O1    ", {1.6e-4f, 0, 0}},     // 1.6e-4 from the first: stays, although
+                                       // within 1e-4 of the one just removed
       {"O1    ", {0, -5e-5f, 9e-5f}},  // removed
       {"H1    ", {0.5f, 0, 0}},
   };

@@ -77,8 +77,8 @@ TEST(Labl, ListIsUpperCasedInPlaceAndReadOnlyUpToNspec) {
 TEST(Labl, WithoutListTheLeadingLettersDecide) {
   std::vector<std::string> tab = species_list({"C ", "O "});
   const Case cases[] = {
-      {"CL3   ", "CL"}, {"C3    ", "C "}, {"O1W   ", "O "}, {"HO1   ", "HO"}, {"C1'   ", "C "},
-      {"O     ", "O "}, {"N(1)  ", "N "}, {"Cl3   ", "C "},  // lower case is not a letter here
+      {"CL3   ", "CL"}, {"C3    ", "C "}, {"O1W   ", "O "}, {"HO1   ", "HO"},
+      {"C1'   ", "C "}, {"O     ", "O "}, {"N(1)  ", "N "}, {"Cl3   ", "C "},  // lower case is not a letter here
   };
   for (int ispec : {0, 2, -1}) {
     for (const Case& c : cases) {

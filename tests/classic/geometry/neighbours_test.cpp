@@ -6,10 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>  // for std::count
-#include <cmath>     // for std::sqrt
-#include <iterator>  // for std::size
+#include <cmath>      // for std::sqrt
+#include <iterator>   // for std::size
 #include <string>
-#include <utility>   // for std::pair
+#include <utility>  // for std::pair
 #include <vector>
 
 #include "classic/geometry/clash_search.hpp"
@@ -68,11 +68,9 @@ struct WindowCase {
 TEST(Neighbours, AcceptorWindows) {
   const WindowCase cases[] = {
       // 3.5 is met exactly (the chlorine witnesses it); the limits are strict.
-      {"CL1", 3.625f, true},   {"O1", 3.625f, false},   {"O1", 3.5f, false},  {"CL1", 3.5f, true},
-      {"O1", 3.4375f, true},   {"N1", 3.4375f, true},   {"F1", 3.4375f, true},
-      {"N1", 3.5f, false},     {"S1", 3.75f, true},     {"BR1", 3.75f, true},
-      {"I1", 3.75f, true},     {"CL1", 3.8125f, false}, {"C1", 2.0f, false},
-      {"H1", 2.0f, false},     {"AL1", 2.0f, false},
+      {"CL1", 3.625f, true}, {"O1", 3.625f, false},   {"O1", 3.5f, false}, {"CL1", 3.5f, true}, {"O1", 3.4375f, true},
+      {"N1", 3.4375f, true}, {"F1", 3.4375f, true},   {"N1", 3.5f, false}, {"S1", 3.75f, true}, {"BR1", 3.75f, true},
+      {"I1", 3.75f, true},   {"CL1", 3.8125f, false}, {"C1", 2.0f, false}, {"H1", 2.0f, false}, {"AL1", 2.0f, false},
   };
   for (const auto& c : cases) {
     Model m;

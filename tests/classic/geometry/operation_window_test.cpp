@@ -94,8 +94,8 @@ TEST(OperationWindow, VisitsEveryImageWithinReachInTheOrderOfThePlainEnumeration
         for (const float radius : {kRadii[rnd.integer(0, 1)], kRadii[rnd.integer(2, 3)]}) {
           expect_complete_subsequence(all, operations_within(m, X, metric_reach(m, centre, radius)), X, radius,
                                       [&](const Vec3& Y) { return metric_distance(m, centre, Y); });
-          expect_complete_subsequence(all, operations_within(m, X, cartesian_reach(m, centre_xo, radius)), X,
-                                      radius, [&](const Vec3& Y) { return cartesian_distance(m, centre_xo, Y); });
+          expect_complete_subsequence(all, operations_within(m, X, cartesian_reach(m, centre_xo, radius)), X, radius,
+                                      [&](const Vec3& Y) { return cartesian_distance(m, centre_xo, Y); });
         }
       }
     }

@@ -63,7 +63,7 @@ inline RandomStructure make_random_structure(Model& m, unsigned seed, int atoms 
   out.LATSYM = "PABCIFR"[rnd.integer(0, 6)];
   std::array<float, 6> cell{rnd.uniform(3.0f, 11.0f), rnd.uniform(3.0f, 11.0f), rnd.uniform(3.0f, 11.0f), 90, 90, 90};
   std::vector<std::string> pool = {"-X,-Y,-Z",    "-X,Y+1/2,-Z+1/2", "X+1/2,-Y+1/2,Z", "-X,-Y,Z+1/2", "X,-Y,Z",
-                                   "-X+1/2,Y,-Z", "X+1/2,Y,-Z+1/2",  "Y,X,-Z",        "-Y,X,Z+1/4"};
+                                   "-X+1/2,Y,-Z", "X+1/2,Y,-Z+1/2",  "Y,X,-Z",         "-Y,X,Z+1/4"};
   switch (rnd.integer(0, 4)) {
     case 0: break;
     case 1: cell[4] = rnd.uniform(91.0f, 125.0f); break;

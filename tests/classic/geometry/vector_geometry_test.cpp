@@ -81,12 +81,9 @@ TEST(Tors, SignedTorsionAngles) {
   };
   const Vec3 p1{1, 0, 0}, p2{0, 0, 0}, p3{0, 0, 1};
   const Case cases[] = {
-      {{0, 1, 1}, 90.0f},
-      {{0, -1, 1}, -90.0f},
-      {{1, 0, 1}, 0.0f},      // cis
-      {{-1, 0, 1}, 180.0f},   // trans: exactly 180, never -180
-      {{1, 1, 1}, 45.0f},
-      {{-1, -1, 1}, -135.0f},
+      {{0, 1, 1}, 90.0f},   {{0, -1, 1}, -90.0f},   {{1, 0, 1}, 0.0f},  // cis
+      {{-1, 0, 1}, 180.0f},                                             // trans: exactly 180, never -180
+      {{1, 1, 1}, 45.0f},   {{-1, -1, 1}, -135.0f},
   };
   for (const Case& c : cases) {
     float T = -999.0f;
@@ -206,7 +203,7 @@ TEST(Rotmat, CoincidentOrCollinearPointsAreDegenerate) {
     Vec3 p1, p2, p3;
   };
   const Case cases[] = {
-      {{1, 1, 1}, {1, 1, 1}, {0, 2, 0}},  // p1 on p2
+      {{1, 1, 1}, {1, 1, 1}, {0, 2, 0}},   // p1 on p2
       {{0, 0, 0}, {-1, 0, 0}, {2, 0, 0}},  // p3 on the line
       {{0, 0, 0}, {-1, 0, 0}, {0, 0, 0}},  // p3 on p1
   };

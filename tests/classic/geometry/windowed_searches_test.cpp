@@ -83,8 +83,8 @@ TEST(WindowedSearches, TheSpeciesMessageComesOncePerImageExamined) {
   // ICENTR -1: 2 x 27 x 2 images examined, each with its two lines; none of
   // them is near enough to be listed.
   Model m;
-  const int natom = make_structure(m, {9, 9, 9, 90, 90, 90}, {{"O1", {0, 0, 0}}, {"N2", {0.5f, 0.5f, 0.5f}}},
-                                   {"-X,Y+1/2,-Z"}, -1, 1);
+  const int natom =
+      make_structure(m, {9, 9, 9, 90, 90, 90}, {{"O1", {0, 0, 0}}, {"N2", {0.5f, 0.5f, 0.5f}}}, {"-X,Y+1/2,-Z"}, -1, 1);
   m.NSPEC = 1;
   m.SPECTAB[1] = "O ";
   std::vector<Image> images;

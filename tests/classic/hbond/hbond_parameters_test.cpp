@@ -16,8 +16,8 @@ using testing::make_structure;
 
 // Donor O1 at (4, 4, 4), H1 0.98 angstrom along x, in a cubic cell of 16.
 int donor_and_hydrogen(Model& m) {
-  const int n = make_structure(m, {16, 16, 16, 90, 90, 90},
-                               {{"O1", {0.25f, 0.25f, 0.25f}}, {"H1", {4.98f / 16, 0.25f, 0.25f}}});
+  const int n =
+      make_structure(m, {16, 16, 16, 90, 90, 90}, {{"O1", {0.25f, 0.25f, 0.25f}}, {"H1", {4.98f / 16, 0.25f, 0.25f}}});
   m.XO[1] = {4, 4, 4};
   m.XO[2] = {4.98f, 4, 4};
   return n;
@@ -69,16 +69,11 @@ TEST(Hbpar, AcceptorOnTheHydrogenGivesThreeAngleErrors) {
   donor_and_hydrogen(m);
   HBPAR(m, RAD_VALUE, 1, 2, "O3", {4.98f, 4, 4});
   const std::vector<std::string> expected = {
-      "O1    -H1              0.980",
-      "O1    ...O3            0.980",
-      "H1    ...O3            0.000",
-      " Error in BNDAN",
-      "O1    -H1    -O3         0.0",
-      " Error in BNDAN",
-      "H1    -O1    -O3         0.0",
-      " Error in BNDAN",
-      "H1    -O3    -O1         0.0",
-      "",
+      "O1    -H1              0.980", "O1    ...O3            0.980",
+      "H1    ...O3            0.000", " Error in BNDAN",
+      "O1    -H1    -O3         0.0", " Error in BNDAN",
+      "H1    -O1    -O3         0.0", " Error in BNDAN",
+      "H1    -O3    -O1         0.0", "",
   };
   EXPECT_EQ(lines_of(m.LSTFILE.text()), expected);
 }

@@ -58,15 +58,15 @@ TEST(Hdrb, SpeciesAndDistanceLimits) {
     bool listed;
   };
   const Case cases[] = {
-      {"O1", "O2", 2.70f, true},  {"O1", "O2", 2.71f, false}, {"O1", "N2", 2.70f, true},
-      {"O1", "F2", 2.71f, false}, {"N1", "O2", 2.70f, true},  {"O1", "O2", 1.50f, true},
+      {"O1", "O2", 2.70f, true},   {"O1", "O2", 2.71f, false},  {"O1", "N2", 2.70f, true},
+      {"O1", "F2", 2.71f, false},  {"N1", "O2", 2.70f, true},   {"O1", "O2", 1.50f, true},
       {"O1", "O2", 1.49f, false},  // below the first distance window
-      {"O1", "BR2", 3.10f, true}, {"O1", "BR2", 3.15f, true}, {"O1", "BR2", 3.20f, false},
-      {"O1", "CL2", 3.05f, true}, {"O1", "CL2", 3.06f, false}, {"O1", "S2", 3.05f, true},
-      {"O1", "S2", 3.10f, false}, {"O1", "I2", 3.35f, true},  {"O1", "I2", 3.40f, false},
-      {"C1", "O2", 2.50f, true},  {"C1", "O2", 2.55f, false},  // a C-H donor: 2.5 whatever the acceptor
-      {"C1", "BR2", 2.60f, false}, {"C1", "I2", 2.50f, true},
-      {"O1", "C2", 2.00f, false}, {"O1", "H2", 2.00f, false},  // not acceptor species
+      {"O1", "BR2", 3.10f, true},  {"O1", "BR2", 3.15f, true},  {"O1", "BR2", 3.20f, false},
+      {"O1", "CL2", 3.05f, true},  {"O1", "CL2", 3.06f, false}, {"O1", "S2", 3.05f, true},
+      {"O1", "S2", 3.10f, false},  {"O1", "I2", 3.35f, true},   {"O1", "I2", 3.40f, false},
+      {"C1", "O2", 2.50f, true},   {"C1", "O2", 2.55f, false},  // a C-H donor: 2.5 whatever the acceptor
+      {"C1", "BR2", 2.60f, false}, {"C1", "I2", 2.50f, true},   {"O1", "C2", 2.00f, false},
+      {"O1", "H2", 2.00f, false},  // not acceptor species
       {"O1", "CL2", 4.00f, false},
   };
   for (const Case& c : cases) {
@@ -116,9 +116,8 @@ TEST(Hdrb, LinesOfABondToAScrewRelatedAcceptor) {
   Model m;
   const float phi = 15.0f / RAD_VALUE;
   const Vec3 a{4.98f + 1.8f * std::cos(phi), 4 + 1.8f * std::sin(phi), 4};
-  const int n = structure(m, {16, 16, 16},
-                          {{"O1", {4, 4, 4}}, {"H1", {4.98f, 4, 4}}, {"O3", {8.0f - a[0], a[1], -a[2]}}},
-                          {"-X+1/2,Y,-Z"});
+  const int n = structure(
+      m, {16, 16, 16}, {{"O1", {4, 4, 4}}, {"H1", {4.98f, 4, 4}}, {"O3", {8.0f - a[0], a[1], -a[2]}}}, {"-X+1/2,Y,-Z"});
   HDRB(m, n, {{2, 1}});
   const std::vector<std::string> expected = {
       "O1    -H1    ...O3     0.980    2.758    1.800    165.00    9.72    5.28 ",
@@ -133,8 +132,8 @@ TEST(Hdrb, CentrosymmetricOperatorsTriedTwicePerTranslationAndRepeatsKept) {
   // P-1 with a = 3.5 and translations -1..1: the acceptor at x = 1.75 and
   // its inverse at -1.75 are each reached twice.
   Model m;
-  const int n = structure(m, {3.5f, 16, 16}, {{"O1", {0, 0, -1.98f}}, {"H1", {0, 0, -1}}, {"O2", {1.75f, 0, 0}}},
-                          {}, -1, 1);
+  const int n =
+      structure(m, {3.5f, 16, 16}, {{"O1", {0, 0, -1.98f}}, {"H1", {0, 0, -1}}, {"O2", {1.75f, 0, 0}}}, {}, -1, 1);
   HDRB(m, n, {{2, 1}});
   const std::string bond = "O1    -H1    ...O2     0.980    2.643    2.016    119.74   41.47   18.78 ";
   const std::vector<std::string> expected = {
@@ -148,8 +147,8 @@ TEST(Hdrb, CentrosymmetricOperatorsTriedTwicePerTranslationAndRepeatsKept) {
 
 TEST(Hdrb, AtomOnASpecialPositionIsListedForEachOperator) {
   Model m;
-  const int n = structure(m, {16, 16, 16}, {{"O1", {0, 0, 0.82f}}, {"H1", {0, 0, 1.8f}}, {"O2", {0, 0, 4}}},
-                          {"-X,-Y,Z"});
+  const int n =
+      structure(m, {16, 16, 16}, {{"O1", {0, 0, 0.82f}}, {"H1", {0, 0, 1.8f}}, {"O2", {0, 0, 4}}}, {"-X,-Y,Z"});
   HDRB(m, n, {{2, 1}});
   const std::vector<std::string> lines = bond_lines(m);
   ASSERT_EQ(lines.size(), 4u);

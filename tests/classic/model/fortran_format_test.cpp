@@ -26,11 +26,11 @@ TEST(FortranFormat, FFieldsRightJustifyRoundAndOverflow) {
       {123.456, 7, 2, " 123.46"},
       {1234.5678, 7, 2, "1234.57"},
       {12345.678, 7, 2, "*******"},
-      {0.5, 4, 3, ".500"},       // the leading zero goes only when it alone does not fit
+      {0.5, 4, 3, ".500"},  // the leading zero goes only when it alone does not fit
       {-0.5, 5, 3, "-.500"},
       {-0.5, 4, 3, "****"},
       {0.5, 5, 3, "0.500"},
-      {-0.04, 6, 1, "  -0.0"},   // a negative value rounding to zero keeps its sign
+      {-0.04, 6, 1, "  -0.0"},  // a negative value rounding to zero keeps its sign
       {-0.0, 6, 1, "  -0.0"},
       {0.0, 6, 1, "   0.0"},
       {179.99994, 6, 1, " 180.0"},
@@ -41,8 +41,7 @@ TEST(FortranFormat, FFieldsRightJustifyRoundAndOverflow) {
       {12.0, 3, 0, "12."},
       {0.0025, 9, 4, "   0.0025"},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(fmt_f(c.value, c.w, c.d), c.expected) << c.value << " F" << c.w << "." << c.d;
+  for (const auto& c : cases) EXPECT_EQ(fmt_f(c.value, c.w, c.d), c.expected) << c.value << " F" << c.w << "." << c.d;
 }
 
 TEST(FortranFormat, FRefusesValuesThatAreNotFinite) {

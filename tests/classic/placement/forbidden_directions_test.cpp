@@ -51,7 +51,7 @@ TEST(Frbdr, DirectClashBelow2Point4RemovesTheContactAndKeepsTheOrder) {
   };
   const Case cases[] = {
       {0.0f, {"O2    ", "O3    ", "O4    "}},
-      {2.7f, {"O2    ", "O4    "}},           // 2.3 angstrom from the trial hydrogen
+      {2.7f, {"O2    ", "O4    "}},            // 2.3 angstrom from the trial hydrogen
       {2.6f, {"O2    ", "O3    ", "O4    "}},  // exactly 2.4: not too close
   };
   for (const Case& c : cases) {
@@ -104,11 +104,9 @@ TEST(Frbdr, AllContactsForbiddenLeavesAnEmptyList) {
 TEST(Frbdr, ClashWithATranslatedCopyCountsWhenTranslationsAreSearched) {
   for (int NCELL : {0, 1}) {
     Model m;
-    const int NATOM = make_structure(m, kCubic,
-                                     {{"O1", {0.15f, 0.5f, 0.5f}},
-                                      {"O2", {0.15f, 0.78f, 0.5f}},
-                                      {"C1", {0.95f, 0.6f, 0.5f}}},
-                                     {}, 0, NCELL);
+    const int NATOM = make_structure(
+        m, kCubic, {{"O1", {0.15f, 0.5f, 0.5f}}, {"O2", {0.15f, 0.78f, 0.5f}}, {"C1", {0.95f, 0.6f, 0.5f}}}, {}, 0,
+        NCELL);
     WaterContactList contacts{contact_of_atom(m, 2)};
     FRBDR(m, 'P', NATOM, 1, kDOH, contacts);
     EXPECT_EQ(contacts.size(), NCELL == 0 ? 1u : 0u) << "NCELL " << NCELL;

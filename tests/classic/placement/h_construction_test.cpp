@@ -22,7 +22,8 @@ const std::string kHeading = "Atom         X/a       Y/b       Z/c";
 
 DVec3 to_cartesian(const Model& m, const Vec3& xf) {
   DVec3 x{};
-  for (int r = 0; r < 3; ++r) x[r] = m.ORTM[r][0] * double(xf[0]) + m.ORTM[r][1] * double(xf[1]) + m.ORTM[r][2] * double(xf[2]);
+  for (int r = 0; r < 3; ++r)
+    x[r] = m.ORTM[r][0] * double(xf[0]) + m.ORTM[r][1] * double(xf[1]) + m.ORTM[r][2] * double(xf[2]);
   return x;
 }
 

@@ -373,9 +373,9 @@ TEST(STARTH, NeighbourOfTheCarrierNearestToOnePointFiveFixesTheTorsion) {
     Model m;
     const int natom = cube_structure(m, {{"O1", O}, {"C1", C}, {"C3", straight}, {"N1", N}});
     Start s;
-    EXPECT_THROW(STARTH(m, 0, 'P', RAD_VALUE, natom, 0.0f, 0.97f, 1, m.ATLAB[1], s.HLAB, s.HX, s.KB, s.ALAB, s.AX,
-                        s.IERR),
-                 DegenerateGeometry);
+    EXPECT_THROW(
+        STARTH(m, 0, 'P', RAD_VALUE, natom, 0.0f, 0.97f, 1, m.ATLAB[1], s.HLAB, s.HX, s.KB, s.ALAB, s.AX, s.IERR),
+        DegenerateGeometry);
   }
 }
 

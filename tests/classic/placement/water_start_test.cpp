@@ -18,10 +18,10 @@
 namespace kaprino {
 namespace {
 
-using testing::AtomSpec;
-using testing::lines_of;
 using testing::angle;
+using testing::AtomSpec;
 using testing::distance;
+using testing::lines_of;
 using testing::make_structure;
 
 constexpr std::array<float, 6> kCubic{10.0f, 10.0f, 10.0f, 90.0f, 90.0f, 90.0f};
@@ -71,8 +71,7 @@ struct Outcome {
 Outcome run(Model& m, int NATOM, char LATSYM = 'P', int ISPEC = 0) {
   Outcome o;
   try {
-    STARTW(m, ISPEC, LATSYM, RAD_VALUE, NATOM, 0.0f, kDOH, 1, "O1    ", o.ALAB, o.AF, o.AO, o.HLAB, o.HF, o.HO,
-           o.IERR);
+    STARTW(m, ISPEC, LATSYM, RAD_VALUE, NATOM, 0.0f, kDOH, 1, "O1    ", o.ALAB, o.AF, o.AO, o.HLAB, o.HF, o.HO, o.IERR);
   } catch (const RunStop&) {
     o.stopped = true;
   }
@@ -173,8 +172,7 @@ TEST(Startw, FewerThanTwoContactsFailWithoutSettingTheOutputs) {
 // hydrogen towards O4 only.
 TEST(Startw, ThreeContactsOneForbiddenUseTheOtherTwo) {
   Model m;
-  const int NATOM =
-      make_placed(m, {{"O2", 2.8, 0, 0}, {"O3", 0, 2.9, 0}, {"O4", 0, 0, 3.0}, {"C1", -1.5, -1.5, 1.5}});
+  const int NATOM = make_placed(m, {{"O2", 2.8, 0, 0}, {"O3", 0, 2.9, 0}, {"O4", 0, 0, 3.0}, {"C1", -1.5, -1.5, 1.5}});
   const Outcome o = run(m, NATOM);
   const std::vector<std::string> expected{
       "Atomic contacts, (NS2) =   3",
@@ -396,8 +394,7 @@ TEST(Startw, FallbackPutsTheNearerAcceptorFirst) {
 TEST(Startw, FallbackSortKeepsEqualDistancesInOrder) {
   Model m;
   const double s10 = std::sin(10.0 * kPi / 180.0), c10 = std::cos(10.0 * kPi / 180.0);
-  const int NATOM =
-      make_placed(m, {{"O2", 3.0, 1.25, 0}, {"O3", -3.25, 0, 0}, along("O4", 3.4, c10, -s10, 0)});
+  const int NATOM = make_placed(m, {{"O2", 3.0, 1.25, 0}, {"O3", -3.25, 0, 0}, along("O4", 3.4, c10, -s10, 0)});
   const Outcome o = run(m, NATOM);
   ASSERT_GE(o.lines.size(), 6u);
   EXPECT_EQ(std::vector<std::string>(o.lines.end() - 6, o.lines.end()),
@@ -433,7 +430,8 @@ TEST(Startw, PairAnglesOf70And150DegreesLieInsideTheWindow) {
   for (const Case& c : {Case{70.0, 35.0}, Case{150.0, -20.0}}) {
     Model m;
     const double r = c.third * kPi / 180.0;
-    const int NATOM = make_placed(m, {{"O2", 2.8, 0, 0}, {"O3", 0, 0, 0}, along("O4", 3.0, std::cos(r), std::sin(r), 0)});
+    const int NATOM =
+        make_placed(m, {{"O2", 2.8, 0, 0}, {"O3", 0, 0, 0}, along("O4", 3.0, std::cos(r), std::sin(r), 0)});
     m.XO[3] = at_exact_angle(m.XO[1], m.XO[2], c.boundary, 2.9);
     for (int i = 0; i < 3; ++i) m.XF[3][i] = m.XO[3][i] / 10.0f;
     Listing scratch;
@@ -514,8 +512,8 @@ TEST(Startw, FallbackRetriesOnceWithTheSavedList) {
 // contact, and the run stops.
 TEST(Startw, FallbackFailingTwiceStopsTheRun) {
   Model m;
-  const int NATOM = make_placed(
-      m, {along("O2", 2.8, 1, 0, 0), along("O3", 2.9, c40, s40, 0), along("O4", 3.0, 0.5, u3y, u3z)});
+  const int NATOM =
+      make_placed(m, {along("O2", 2.8, 1, 0, 0), along("O3", 2.9, c40, s40, 0), along("O4", 3.0, 0.5, u3y, u3z)});
   const Outcome o = run(m, NATOM);
   const std::vector<std::string> pass{
       "Total number of contacts (NS2) = 3",
@@ -539,9 +537,9 @@ TEST(Startw, FallbackFailingTwiceStopsTheRun) {
   };
   expected.insert(expected.end(), pass.begin(), pass.end());
   expected.insert(expected.end(), pass.begin(), pass.end());
-  expected.insert(expected.end(), {"Distances from O1    ", "O2     x,y,z                2.800",
-                                   "It is not possible to locate the hydrogens of water O1    ",
-                                   "Change your input data omitting it"});
+  expected.insert(expected.end(),
+                  {"Distances from O1    ", "O2     x,y,z                2.800",
+                   "It is not possible to locate the hydrogens of water O1    ", "Change your input data omitting it"});
   EXPECT_EQ(o.lines, expected);
   EXPECT_TRUE(o.stopped);
   EXPECT_EQ(o.IERR, 0);
@@ -556,9 +554,9 @@ TEST(Startw, CloseCoordinateSumsChainedFromAMarkedContactAreRemovedToo) {
   Model m;
   const double w = 1.0 / std::sqrt(2.0), v = 1.0 / std::sqrt(3.0);
   const double s30 = std::sin(30.0 * kPi / 180.0), c30 = std::cos(30.0 * kPi / 180.0);
-  const int NATOM = make_placed(m, {along("O2", 2.8, c30 * w - s30 * v, -c30 * w - s30 * v, -s30 * v),
-                                    along("O3", 2.9, w, -w, 0.0),
-                                    along("O4", 3.2, c30 * w + s30 * v, -c30 * w + s30 * v, s30 * v)});
+  const int NATOM =
+      make_placed(m, {along("O2", 2.8, c30 * w - s30 * v, -c30 * w - s30 * v, -s30 * v), along("O3", 2.9, w, -w, 0.0),
+                      along("O4", 3.2, c30 * w + s30 * v, -c30 * w + s30 * v, s30 * v)});
   const Outcome o = run(m, NATOM);
   ASSERT_GE(o.lines.size(), 4u);
   EXPECT_EQ(std::vector<std::string>(o.lines.end() - 4, o.lines.end()),
@@ -597,9 +595,8 @@ TEST(Startw, ImagesOfTheWaterOxygenItselfAreContacts) {
 // without the plus signs that open an expression.
 TEST(Startw, ImagesUnderTranslationAndCentringAreContacts) {
   Model m;
-  const int NATOM = make_structure(m, kCubic,
-                                   {{"O1", {0.5f, 0.5f, 0.5f}}, {"O2", {-0.5f, 0.79f, 0.5f}}, {"N1", {0.29f, 0.0f, 0.5f}}},
-                                   {}, 0, 1);
+  const int NATOM = make_structure(
+      m, kCubic, {{"O1", {0.5f, 0.5f, 0.5f}}, {"O2", {-0.5f, 0.79f, 0.5f}}, {"N1", {0.29f, 0.0f, 0.5f}}}, {}, 0, 1);
   const Outcome o = run(m, NATOM, 'C');
   const std::vector<std::string> expected{
       "Atomic contacts, (NS2) =   2",

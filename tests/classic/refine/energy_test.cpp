@@ -159,12 +159,12 @@ TEST(Enermol, ShortRangePenaltyOnlyForNonAcceptors) {
     float expected;
   };
   const Case cases[] = {
-      {"ZN", 1.5f, 147.41316f},       // penalty alone: no potential row, no charges
+      {"ZN", 1.5f, 147.41316f},  // penalty alone: no potential row, no charges
       {"ZN", 1.9f, 1.7182817f},
-      {"ZN", 2.0f, 0.0f},             // the penalty ends strictly below 2
+      {"ZN", 2.0f, 0.0f},  // the penalty ends strictly below 2
       {"C ", 1.9f, 1.7182817f + e_ch},
-      {"O ", 1.9f, e_oh},             // acceptor: no penalty
-      {"Cl", 1.5f, 0.0f},             // acceptor, and not in the potential table
+      {"O ", 1.9f, e_oh},  // acceptor: no penalty
+      {"Cl", 1.5f, 0.0f},  // acceptor, and not in the potential table
       {"Si", 1.5f, 0.0f},
   };
   for (const Case& c : cases) {

@@ -36,20 +36,27 @@ TEST(Minprof, LowestPointAndItsNeighbours) {
   struct Case {
     const char* name;
     std::function<float(int)> energy;
-    int centre;                    // 0: the mirrored triple
-    std::array<float, 3> yp;       // after the shift
+    int centre;               // 0: the mirrored triple
+    std::array<float, 3> yp;  // after the shift
   };
   const Case cases[] = {
-      {"inside", [](int k) { return k == 36 ? -7.0f : k == 35 ? 13.0f : k == 37 ? -2.0f : 50.0f; }, 36, {20, 0, 5}},
+      {"inside", [](int k) { return k == 36   ? -7.0f
+                                    : k == 35 ? 13.0f
+                                    : k == 37 ? -2.0f
+                                              : 50.0f; }, 36, {20, 0, 5}},
       {"ties go to the first", [](int k) { return (k == 10 || k == 50) ? 1.0f : 3.0f; }, 10, {2, 0, 2}},
       {"second point", [](int k) { return k == 2 ? 0.5f : 1.5f; }, 2, {1, 0, 1}},
-      {"next to last point", [](int k) { return k == 72 ? -4.0f : k == 73 ? 1.0f : 2.0f; }, 72, {6, 0, 5}},
+      {"next to last point", [](int k) { return k == 72   ? -4.0f
+                                                : k == 73 ? 1.0f
+                                                          : 2.0f; }, 72, {6, 0, 5}},
       {"first point", [](int k) { return k == 1 ? 1.0f : 1.0f + 0.25f * static_cast<float>(k); }, 0, {0.5f, 0, 0.5f}},
       {"constant", [](int) { return 3.5f; }, 0, {0, 0, 0}},
       // The last point is the first one's geometry: the same mirrored triple,
       // taken from the shifted profile.
       {"last point",
-       [](int k) { return k == 73 ? -1.0f : k == 1 ? -0.75f : k == 2 ? 0.5f : 4.0f; },
+       [](int k) {
+         return k == 73 ? -1.0f : k == 1 ? -0.75f : k == 2 ? 0.5f : 4.0f;
+       },
        0,
        {1.5f, 0.25f, 1.5f}},
   };
@@ -149,10 +156,10 @@ TEST(Enrprf, FlatProfileListingTurnsByMinus135NineTimes) {
     head.push_back(row);
   }
   head.push_back(std::string(46, ' ') + " 180.0      0.000");
-  for (const char* l : {" The matrix cannot be inverted", "(0)     Minimum of profile", "", "Xm= -180.00",
-                        "Ym=    0.00", "", "", "After rotation about ZN1   -NA1    by -135.0 deg",
-                        "            x        y        z", "H1    '   0.32322  0.32322  0.50000", "",
-                        "Hydrogen bonding parameters with the refined H coordinates"})
+  for (const char* l :
+       {" The matrix cannot be inverted", "(0)     Minimum of profile", "", "Xm= -180.00", "Ym=    0.00", "", "",
+        "After rotation about ZN1   -NA1    by -135.0 deg", "            x        y        z",
+        "H1    '   0.32322  0.32322  0.50000", "", "Hydrogen bonding parameters with the refined H coordinates"})
     head.push_back(l);
   ASSERT_GE(lines.size(), head.size());
   for (std::size_t k = 0; k < head.size(); ++k) EXPECT_EQ(lines[k], head[k]) << "line " << k + 1;

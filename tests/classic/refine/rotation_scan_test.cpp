@@ -194,8 +194,8 @@ TEST(Add, ContactsBorrowTheRowsAboveTheStructure) {
 // and turned into fractions.
 int hydroxyl(Model& m, float cell = 20.0f, int NCELL = 0) {
   const std::vector<std::pair<std::string, Vec3>> atoms = {
-      {"C1", {5.0f, 5.0f, 5.0f}},   {"O1", {5.0f, 5.0f, 6.43f}}, {"H1", {5.905f, 5.0f, 6.750f}},
-      {"O2", {3.6f, 7.2f, 7.3f}},   {"C2", {6.2f, 3.8f, 4.4f}},
+      {"C1", {5.0f, 5.0f, 5.0f}}, {"O1", {5.0f, 5.0f, 6.43f}}, {"H1", {5.905f, 5.0f, 6.750f}},
+      {"O2", {3.6f, 7.2f, 7.3f}}, {"C2", {6.2f, 3.8f, 4.4f}},
   };
   std::vector<testing::AtomSpec> specs;
   for (const auto& a : atoms) specs.push_back({a.first, {a.second[0] / cell, a.second[1] / cell, a.second[2] / cell}});
