@@ -85,7 +85,7 @@ class MergeTest(unittest.TestCase):
             with open(os.path.join(out, "summary.json")) as f:
                 merged = json.load(f)
             self.assertEqual([s["name"] for s in merged["structures"]], ["a", "b", "c"])
-            self.assertEqual(merged["counts"], {"structures": 3, "placed": 2, "failed": 1})
+            self.assertEqual(merged["counts"], {"structures": 3, "placed": 2, "incomplete": 0, "failed": 1})
             self.assertEqual(merged["version"], "9.9")
             with open(os.path.join(out, "index.html")) as f:
                 page = f.read()

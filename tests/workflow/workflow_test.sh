@@ -140,11 +140,13 @@ page = Page()
 page.feed(open(dom, encoding="utf-8").read())
 assert len(page.rows) == n, f"{len(page.rows)} rows for {n} structures"
 assert "b" not in page.tags, "a structure's name became markup"
-odd = [r for r in page.rows if r[1] == "x<b>&amp;y"]
-assert odd and odd[0][2] == "failed" and "x<b>&amp;y.cif" in odd[0][5], odd
+# The file name is markup; its output name is a safe form of it, and the
+# message names the file as it is.
+odd = [r for r in page.rows if "x<b>&amp;y.cif" in r[5]]
+assert odd and odd[0][2] == "failed" and "<" not in odd[0][1], odd
 assert any(r[2] == "failed" and "not-there.cif" in r[5] for r in page.rows)
 reports = [l for l in page.links if l.endswith("report.html")]
-assert len(reports) == sum(r[2] == "placed" for r in page.rows), reports
+assert len(reports) == sum(r[2] in ("placed", "incomplete") for r in page.rows), reports
 for link in reports:
     assert os.path.isfile(os.path.join(out, urllib.parse.unquote(link))), link
 EOF

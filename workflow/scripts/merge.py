@@ -96,10 +96,14 @@ def merged_summary(summaries):
             if k not in ("structures", "counts"):
                 merged.setdefault(k, v)
     structures = [st for s in summaries for st in s.get("structures", [])]
-    counts = {"structures": len(structures), "placed": 0, "failed": 0}
+    # As kaprino place counts: an incomplete structure (a group its method left
+    # without hydrogens) is counted as incomplete and as failed.
+    counts = {"structures": len(structures), "placed": 0, "incomplete": 0, "failed": 0}
     for st in structures:
         status = str(st.get("status", "unknown"))
         counts[status] = counts.get(status, 0) + 1
+        if status == "incomplete":
+            counts["failed"] += 1
     merged["structures"] = structures
     merged["counts"] = counts
     merged["hydrogens_csv_version"] = CSV_VERSION
