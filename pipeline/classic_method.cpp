@@ -23,6 +23,8 @@ std::string run_in_folder(const RunInputs& in, const std::string& folder,
   write_run_inputs(folder, in);
   write_file_atomically(in_folder(folder, "labels.map"), label_map_text(map));
   ClassicResult result = run_classic(run_input_texts(in), folder);
+  // A stop names its reason in the listing; it is the reason given here.
+  if (result.status == 1 && !result.record.stop_message.empty()) return "run stopped: " + result.record.stop_message;
   if (result.status != 0)
     return result.message.empty() ? "the run ended with status " + std::to_string(result.status) : result.message;
   record = std::move(result.record);

@@ -103,6 +103,7 @@ ClassicResult run_with(RunFiles& files, const std::string& folder) {
   INIT(m);
   v.RAD = RAD_VALUE;
   ClassicResult result = run_on(m, v, files, folder);
+  if (result.status == 1) m.record.stop_message = m.LSTFILE.last_words();
   // The listing is put in place after any end of the run, a stop or an
   // input error too; one that cannot be written is an output error.
   if (m.LSTFILE.is_open() && !m.LSTFILE.close() && result.status != 2)

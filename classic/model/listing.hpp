@@ -29,6 +29,10 @@ class Listing {
   // One record. An empty text writes an empty line.
   void line(std::string_view text);
 
+  // The last two lines that are not blank, without their leading and
+  // trailing blanks: after a stop, the run's own message.
+  std::string last_words() const { return last_[0].empty() ? last_[1] : last_[0] + "; " + last_[1]; }
+
   // Everything written while no file was open (the in-memory listing).
   const std::string& text() const { return memory_; }
   void clear_memory() { memory_.clear(); }
@@ -36,6 +40,7 @@ class Listing {
  private:
   OutputFile file_;
   std::string memory_;
+  std::string last_[2];
 };
 
 }  // namespace kaprino

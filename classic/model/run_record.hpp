@@ -42,6 +42,7 @@ struct ClassicBond {
 struct RunRecord {
   std::vector<ClassicHydrogen> hydrogens;  // in the order they first appear
   std::vector<ClassicBond> hbonds;
+  std::string stop_message;  // after a stop: the listing's last words
 
   // The entry of hydrogen `label` (trailing blanks ignored), added when new.
   ClassicHydrogen& hydrogen(const std::string& label);

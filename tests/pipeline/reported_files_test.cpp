@@ -135,6 +135,8 @@ TEST(ReportedFiles, AClassicRunThatStopsLeavesItsGroupsUnplacedAndTheStructureFa
   ASSERT_EQ(r.unplaced.size(), 2u);
   EXPECT_EQ(r.unplaced[0].rfind("O39 (hydroxyl): hydroxyl run: ", 0), 0u) << r.unplaced[0];
   EXPECT_EQ(r.unplaced[1].rfind("O40 (hydroxyl): hydroxyl run: ", 0), 0u) << r.unplaced[1];
+  // The reason is the run's own message from its listing.
+  EXPECT_NE(r.unplaced[0].find("There is no atom bound to C39"), std::string::npos) << r.unplaced[0];
   EXPECT_NE(status.find("0 of 2 groups placed; left without hydrogens: O39 (hydroxyl)"), std::string::npos) << status;
   for (const PlacedHydrogen& h : r.hydrogens) {
     EXPECT_FALSE(h.written) << h.label;
