@@ -1,7 +1,10 @@
 // kaprino prep STRUCTURE [-o DIR]: the run folders of a CIF or SHELX file.
 #include <CLI/CLI.hpp>
 
+#include <exception>
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include "app/commands.hpp"
 #include "crystal/file_error.hpp"
@@ -41,7 +44,36 @@ void add_prep_options(CLI::App& cmd, PrepOptions& o) {
   cmd.add_option("--groups", o.groups, "Oxygen atoms to fill, chosen by hand (e.g. O1,O3W)")->delimiter(',');
   cmd.add_flag("--hydroxyl", o.hydroxyl_only, "Hydroxyl groups only");
   cmd.add_flag("--water", o.water_only, "Water molecules only");
-  cmd.add_option("--metal-charge", o.metal_charges, "Formal charge of a metal, e.g. Na=1 (repeatable)")->delimiter(',');
+  // "Na=1" as the README writes it; "Na 1" and "Na,1" are taken too, and several
+  // at once ("Na=1,K=1").
+  cmd.add_option_function<std::vector<std::string>>(
+         "--metal-charge",
+         [&o](const std::vector<std::string>& items) {
+           for (std::size_t i = 0; i < items.size(); ++i) {
+             std::string element = items[i], charge;
+             const auto eq = element.find('=');
+             if (eq != std::string::npos) {
+               charge = element.substr(eq + 1);
+               element.erase(eq);
+             } else if (i + 1 < items.size()) {
+               charge = items[++i];
+             }
+             std::size_t used = 0;
+             double value = 0;
+             try {
+               value = std::stod(charge, &used);
+             } catch (const std::exception&) {
+               used = 0;
+             }
+             if (element.empty() || charge.empty() || used != charge.size())
+               throw CLI::ValidationError("--metal-charge",
+                                          quoted_value(items[i]) + ": give the element and its charge, e.g. Na=1");
+             o.metal_charges[element] = value;
+           }
+         },
+         "Formal charge of a metal, e.g. Na=1 (repeatable)")
+      ->delimiter(',')
+      ->type_name("EL=CHARGE");
   cmd.add_option("--charges", o.charges_file, "Your own charges: a file of label and charge per line");
   cmd.add_option("--hbfac", o.hbfac, "Coulomb enhancement near 1.8 A in the energy")->capture_default_str();
   cmd.add_option("--charge-scale", o.charge_scale, "Scale of the charges of non-metal atoms and added H")
