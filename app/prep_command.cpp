@@ -67,7 +67,7 @@ void add_prep_options(CLI::App& cmd, PrepOptions& o) {
              }
              if (element.empty() || charge.empty() || used != charge.size())
                throw CLI::ValidationError("--metal-charge",
-                                          quoted_value(items[i]) + ": give the element and its charge, e.g. Na=1");
+                                          kaprino::quoted(items[i]) + ": give the element and its charge, e.g. Na=1");
              o.metal_charges[element] = value;
            }
          },

@@ -5,8 +5,9 @@
 
 #include <stdexcept>
 #include <string>
-#include <string_view>
 #include <utility>  // for std::move
+
+#include "classic/model/text.hpp"  // for quoted, the one form of a value in a message
 
 namespace kaprino {
 
@@ -22,19 +23,5 @@ struct FileError : std::runtime_error {
     return line > 0 ? file + ", line " + std::to_string(line) + ": " + what() : file + ": " + what();
   }
 };
-
-// A value from a file as a message shows it: in double quotes, at most 60
-// characters, control characters as '?', so that the message stays one line.
-inline std::string quoted_value(std::string_view text) {
-  constexpr std::size_t kShown = 60;
-  std::string out = "\"";
-  for (std::size_t i = 0; i < text.size() && i < kShown; ++i) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    out.push_back(c < 0x20 || c == 0x7f ? '?' : static_cast<char>(c));
-  }
-  if (text.size() > kShown) out += "...";
-  out.push_back('"');
-  return out;
-}
 
 }  // namespace kaprino

@@ -147,7 +147,8 @@ cif::Block& choose_block(cif::Document& doc, const std::string& name, const std:
   if (!name.empty()) {
     for (cif::Block& block : doc.blocks)
       if (lower(block.name) == lower(name)) {
-        if (!has_atom_sites(block)) throw FileError(path, 0, "data block " + quoted_value(name) + " has no atom sites");
+        if (!has_atom_sites(block))
+          throw FileError(path, 0, "data block " + kaprino::quoted(name) + " has no atom sites");
         return block;
       }
     std::string present;
@@ -161,7 +162,7 @@ cif::Block& choose_block(cif::Document& doc, const std::string& name, const std:
       present += (listed > 1 ? ", " : "") + (block.name.size() > 40 ? block.name.substr(0, 40) + "..." : block.name);
     }
     throw FileError(path, 0,
-                    "no data block " + quoted_value(name) + (present.empty() ? "" : "; the blocks are " + present));
+                    "no data block " + kaprino::quoted(name) + (present.empty() ? "" : "; the blocks are " + present));
   }
   for (cif::Block& block : doc.blocks)
     if (has_atom_sites(block)) return block;
@@ -183,11 +184,11 @@ gemmi::UnitCell read_cell(cif::Block& block, const std::string& path, std::vecto
       continue;
     }
     if (!cif_number(*raw, p[i]))
-      throw FileError(path, line_of(item), std::string(tags[i]) + " " + quoted_value(*raw) + " is not a number");
+      throw FileError(path, line_of(item), std::string(tags[i]) + " " + kaprino::quoted(*raw) + " is not a number");
     const bool fits = i < 3 ? p[i] > 0.0 && p[i] < 1e4 : p[i] > 0.0 && p[i] < 180.0;
     if (!fits)
       throw FileError(path, line_of(item),
-                      std::string(tags[i]) + " " + quoted_value(*raw) + " is not a cell parameter");
+                      std::string(tags[i]) + " " + kaprino::quoted(*raw) + " is not a cell parameter");
   }
   gemmi::UnitCell cell;
   cell.set(p[0], p[1], p[2], p[3], p[4], p[5]);
@@ -216,7 +217,7 @@ std::optional<std::vector<gemmi::Op>> read_operator_list(cif::Block& block, cons
       try {
         ops.push_back(read_operator_text(text));
       } catch (const std::invalid_argument& e) {
-        throw FileError(path, found, "cannot read the symmetry operator " + quoted_value(text) + ": " + e.what());
+        throw FileError(path, found, "cannot read the symmetry operator " + kaprino::quoted(text) + ": " + e.what());
       }
     }
     if (ops.empty()) continue;
@@ -251,7 +252,7 @@ std::vector<gemmi::Op> read_symmetry(cif::Block& block, const gemmi::UnitCell& c
         std::sort(listed_sorted.begin(), listed_sorted.end());
         std::sort(from_hall->begin(), from_hall->end());
         if (*from_hall != listed_sorted)
-          warnings.push_back("the operator list differs from the Hall symbol " + quoted_value(hall) +
+          warnings.push_back("the operator list differs from the Hall symbol " + kaprino::quoted(hall) +
                              ": the list is used");
       }
     }
@@ -259,8 +260,8 @@ std::vector<gemmi::Op> read_symmetry(cif::Block& block, const gemmi::UnitCell& c
   }
   if (!hall.empty()) {
     auto ops = operations_of_hall(hall);
-    if (!ops) throw FileError(path, hall_line, "cannot read the Hall symbol " + quoted_value(hall));
-    warnings.push_back("no operator list: the operations are those of the Hall symbol " + quoted_value(hall));
+    if (!ops) throw FileError(path, hall_line, "cannot read the Hall symbol " + kaprino::quoted(hall));
+    warnings.push_back("no operator list: the operations are those of the Hall symbol " + kaprino::quoted(hall));
     return *ops;
   }
   for (const char* tag : {"_space_group_name_H-M_alt", "_symmetry_space_group_name_H-M"}) {
@@ -269,8 +270,8 @@ std::vector<gemmi::Op> read_symmetry(cif::Block& block, const gemmi::UnitCell& c
     const std::string name = cif::as_string(*raw);
     const auto group = operations_of_hm(name, cell.alpha, cell.gamma);
     if (!group)
-      throw FileError(path, line_of(block.find_pair_item(tag)), "unknown space-group name " + quoted_value(name));
-    warnings.push_back("no operator list or Hall symbol: the operations are those of " + quoted_value(name) + " (" +
+      throw FileError(path, line_of(block.find_pair_item(tag)), "unknown space-group name " + kaprino::quoted(name));
+    warnings.push_back("no operator list or Hall symbol: the operations are those of " + kaprino::quoted(name) + " (" +
                        group->name + ")");
     return group->operations;
   }
@@ -308,7 +309,7 @@ class DisorderParts {
     auto [it, added] = codes_.emplace(code, next_);
     if (added) {
       ++next_;
-      warnings.push_back("disorder group " + quoted_value(code) + " read as part " + std::to_string(it->second));
+      warnings.push_back("disorder group " + kaprino::quoted(code) + " read as part " + std::to_string(it->second));
     }
     return it->second;
   }
@@ -359,12 +360,12 @@ std::vector<CrystalAtom> read_atoms(cif::Block& block, const gemmi::UnitCell& ce
     if (found > 0) line = found;
     misses = found > 0 ? 0 : misses + 1;
     atom.line = atom.last_line = found;
-    const std::string who = "atom " + quoted_value(atom.label);
+    const std::string who = "atom " + kaprino::quoted(atom.label);
     auto number = [&](int column, const char* what) {
       const std::string& raw = row[column];
       double v = 0.0;
       if (!cif_number(raw, v))
-        throw FileError(path, atom.line, who + ": " + what + " " + quoted_value(raw) + " is not a number");
+        throw FileError(path, atom.line, who + ": " + what + " " + kaprino::quoted(raw) + " is not a number");
       return v;
     };
     // A value the placing does without: a warning naming it, and the atom
@@ -373,11 +374,11 @@ std::vector<CrystalAtom> read_atoms(cif::Block& block, const gemmi::UnitCell& ce
       const std::string& raw = row[column];
       if (cif_number(raw, value)) return true;
       if (number_before_su(raw, value)) {
-        warnings.push_back(who + ": " + what + " " + quoted_value(raw) + " has an unreadable s.u.; " + what +
+        warnings.push_back(who + ": " + what + " " + kaprino::quoted(raw) + " has an unreadable s.u.; " + what +
                            " read as " + cif::as_string(raw).substr(0, cif::as_string(raw).find('(')));
         return true;
       }
-      warnings.push_back(who + ": " + what + " " + quoted_value(raw) + " is not a number; left out");
+      warnings.push_back(who + ": " + what + " " + kaprino::quoted(raw) + " is not a number; left out");
       return false;
     };
     double* xyz[3] = {&atom.frac.x, &atom.frac.y, &atom.frac.z};
@@ -396,7 +397,7 @@ std::vector<CrystalAtom> read_atoms(cif::Block& block, const gemmi::UnitCell& ce
       if (!simple_fraction(row[k], *xyz[k - kX])) *xyz[k - kX] = number(k, name);
       if (std::fabs(*xyz[k - kX]) > 1e4)
         throw FileError(path, atom.line,
-                        who + ": " + name + " " + quoted_value(row[k]) + " is not a fractional coordinate");
+                        who + ": " + name + " " + kaprino::quoted(row[k]) + " is not a fractional coordinate");
     }
     // The element: the type symbol, else the label.
     bool ambiguous = false;
@@ -407,14 +408,14 @@ std::vector<CrystalAtom> read_atoms(cif::Block& block, const gemmi::UnitCell& ce
       atom.element = element_from_label(atom.label, formula, ambiguous, changed);
       if (atom.element == gemmi::El::X)
         throw FileError(path, atom.line,
-                        who + ": unknown element" + (symbol.empty() ? "" : " " + quoted_value(symbol)));
+                        who + ": unknown element" + (symbol.empty() ? "" : " " + kaprino::quoted(symbol)));
       if (changed)
         warnings.push_back(who + ": element " + std::string(atom.element.name()) + " taken from the label" +
                            (is_water_label(atom.label) ? ", a water's" : "") +
                            (formula.empty() ? "" : " (by the formula " + formula_text + ")"));
       else if (!symbol.empty())
-        warnings.push_back(who + ": type symbol " + quoted_value(symbol) + " names no element; " + atom.element.name() +
-                           " taken from the label");
+        warnings.push_back(who + ": type symbol " + kaprino::quoted(symbol) + " names no element; " +
+                           atom.element.name() + " taken from the label");
       else if (ambiguous)
         warnings.push_back(who + ": element " + std::string(atom.element.name()) +
                            " taken from the label (no type symbol)");
@@ -448,7 +449,7 @@ std::vector<CrystalAtom> read_atoms(cif::Block& block, const gemmi::UnitCell& ce
         if (cif::is_null(given[i])) {
           complete = false;
         } else if (!cif_number(given[i], u[i]) && !number_before_su(given[i], u[i])) {
-          warnings.push_back(who + ": anisotropic U " + quoted_value(given[i]) + " is not a number; U left out");
+          warnings.push_back(who + ": anisotropic U " + kaprino::quoted(given[i]) + " is not a number; U left out");
           complete = false;
         }
       }

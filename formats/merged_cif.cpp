@@ -86,7 +86,7 @@ cif::Block& choose_block(cif::Document& doc, const std::string& name, const std:
   for (cif::Block& block : doc.blocks)
     if (name.empty() ? has_fract_x(block) : lower(block.name) == lower(name)) return block;
   if (name.empty()) throw FileError(path, 0, "no data block has atom sites");
-  throw FileError(path, 0, "has no data block " + quoted_value(name));
+  throw FileError(path, 0, "has no data block " + kaprino::quoted(name));
 }
 
 // Whether a tag belongs to the category of `prefix` (and not to the one of
@@ -223,7 +223,7 @@ void add_atom_sites(const cif::Block& block, cif::Loop& loop, const std::vector<
         if (pass == 0 ? label == oxygen : lower(label) == lower(oxygen)) return r;
       }
     throw FileError(path, 0,
-                    "the oxygen " + quoted_value(oxygen) + " of a placed hydrogen is not in the atom-site loop");
+                    "the oxygen " + kaprino::quoted(oxygen) + " of a placed hydrogen is not in the atom-site loop");
   };
   std::multimap<std::size_t, std::vector<std::string>> added;  // by the row of the oxygen, in order
   for (const PlacedHydrogen* h : hydrogens) {
@@ -316,7 +316,7 @@ std::vector<std::string> write_merged_cif(const std::string& input_cif, const st
     if (h.written && h.position(result.method).placed) hydrogens.push_back(&h);
 
   cif::Loop* atoms = category_loop(block, "_atom_site_", "_atom_site_aniso_", "_atom_site_fract_x");
-  if (!atoms) throw FileError(input_cif, 0, "data block " + quoted_value(block.name) + " has no atom sites");
+  if (!atoms) throw FileError(input_cif, 0, "data block " + kaprino::quoted(block.name) + " has no atom sites");
   if (!hydrogens.empty()) {
     add_atom_sites(block, *atoms, hydrogens, result.method, crystal, input_cif, notes);
     add_hbonds(block, hydrogens, result.method, notes);

@@ -341,7 +341,7 @@ class ResMerge {
         for (double x : {f.x, f.y, f.z})
           if (!(std::fabs(x) < kLargestPlainCoordinate))
             throw FileError(path_, o.line,
-                            "the hydrogen of atom " + quoted_value(o.label) + " would have the coordinate " +
+                            "the hydrogen of atom " + kaprino::quoted(o.label) + " would have the coordinate " +
                                 fixed(x, 3) + ", which SHELX reads as a free variable's: move " + o.label +
                                 " into the cell");
         const int h_order = site_symmetry_order(crystal_, f);
@@ -432,9 +432,9 @@ class ResMerge {
         }
     }
     if (!found)
-      throw FileError(path_, 0, "the oxygen " + quoted_value(label) + " of a placed hydrogen is not in the file");
+      throw FileError(path_, 0, "the oxygen " + kaprino::quoted(label) + " of a placed hydrogen is not in the file");
     if (found->line <= 0 || static_cast<std::size_t>(std::max(found->line, found->last_line)) > lines_.size())
-      throw FileError(path_, 0, "the line of the oxygen " + quoted_value(label) + " is not known");
+      throw FileError(path_, 0, "the line of the oxygen " + kaprino::quoted(label) + " is not known");
     return *found;
   }
 

@@ -145,14 +145,14 @@ struct RawAtom {
 
 double number_of(const std::string& token, const std::string& what, const std::string& path, int line) {
   double v = 0.0;
-  if (!read_number(token, v)) throw FileError(path, line, what + " " + quoted_value(token) + " is not a number");
+  if (!read_number(token, v)) throw FileError(path, line, what + " " + kaprino::quoted(token) + " is not a number");
   return v;
 }
 
 int whole_number_of(const std::string& token, const std::string& what, const std::string& path, int line) {
   const double v = number_of(token, what, path, line);
   if (v != std::round(v) || std::fabs(v) > 1e6)
-    throw FileError(path, line, what + " " + quoted_value(token) + " is not a whole number");
+    throw FileError(path, line, what + " " + kaprino::quoted(token) + " is not a whole number");
   return static_cast<int>(v);
 }
 
@@ -233,7 +233,7 @@ class ShelxReader {
       try {
         symm_.push_back(read_operator_text(st.text));
       } catch (const std::invalid_argument& e) {
-        throw FileError(path_, line, "cannot read the symmetry operator " + quoted_value(st.text) + ": " + e.what());
+        throw FileError(path_, line, "cannot read the symmetry operator " + kaprino::quoted(st.text) + ": " + e.what());
       }
       symmetry_line_ = symmetry_line_ ? symmetry_line_ : line;
     } else if (k == "SFAC") {
@@ -264,7 +264,7 @@ class ShelxReader {
       const std::string& token = st.tokens[static_cast<std::size_t>(i) + 2];
       p[i] = number_of(token, "CELL parameter", path_, st.first_line);
       const bool fits = i < 3 ? p[i] > 0.0 && p[i] < 1e4 : p[i] > 0.0 && p[i] < 180.0;
-      if (!fits) throw FileError(path_, st.first_line, "CELL parameter " + quoted_value(token) + " is out of range");
+      if (!fits) throw FileError(path_, st.first_line, "CELL parameter " + kaprino::quoted(token) + " is out of range");
     }
     number_of(st.tokens[1], "wavelength", path_, st.first_line);
     crystal_.cell.set(p[0], p[1], p[2], p[3], p[4], p[5]);
@@ -277,7 +277,7 @@ class ShelxReader {
   void take_sfac(const Statement& st) {
     auto add = [&](const std::string& symbol) {
       const gemmi::El el = sfac_element(symbol);
-      if (el == gemmi::El::X) throw FileError(path_, st.first_line, "SFAC: unknown element " + quoted_value(symbol));
+      if (el == gemmi::El::X) throw FileError(path_, st.first_line, "SFAC: unknown element " + kaprino::quoted(symbol));
       if (sfac_.size() >= kMaxListed) throw FileError(path_, st.first_line, "too many SFAC elements");
       sfac_.push_back(el);
     };
@@ -295,7 +295,7 @@ class ShelxReader {
     if (t.size() < 5) {
       if (++passed_over_ <= kLinesNamed)
         crystal_.warnings.push_back("line " + std::to_string(st.first_line) +
-                                    " passed over: " + quoted_value(t.front()) +
+                                    " passed over: " + kaprino::quoted(t.front()) +
                                     " is no instruction and the line is too short for an atom");
       return;
     }
@@ -307,7 +307,7 @@ class ShelxReader {
       throw FileError(path_, st.first_line, "more than " + std::to_string(kMaxAtoms) + " atoms");
     RawAtom atom;
     atom.label = t[0];
-    const std::string who = "atom " + quoted_value(t[0]) + ":";
+    const std::string who = "atom " + kaprino::quoted(t[0]) + ":";
     atom.sfac = whole_number_of(t[1], who + " SFAC number", path_, st.first_line);
     static const char* const names[] = {"x", "y", "z", "site occupancy", "U", "U22", "U33", "U23", "U13", "U12"};
     for (std::size_t i = 2; i < t.size() && i < 12; ++i) {
@@ -315,7 +315,7 @@ class ShelxReader {
       if (i >= 5 && !read_number(t[i], v)) {
         // The occupancy and the U are not needed to place hydrogens: an
         // unreadable one is named and left out.
-        crystal_.warnings.push_back(who + " " + names[i - 2] + " " + quoted_value(t[i]) + " is not a number; " +
+        crystal_.warnings.push_back(who + " " + names[i - 2] + " " + kaprino::quoted(t[i]) + " is not a number; " +
                                     (i == 5 ? "occupancy 1 taken" : "U left out") + " (line " +
                                     std::to_string(st.first_line) + ")");
         atom.values.push_back(std::numeric_limits<double>::quiet_NaN());
@@ -353,7 +353,7 @@ class ShelxReader {
     if (index > fvar_.size())
       throw FileError(
           path_, atom.first_line,
-          "atom " + quoted_value(atom.label) + ": free variable " + std::to_string(index) + " is not given by FVAR");
+          "atom " + kaprino::quoted(atom.label) + ": free variable " + std::to_string(index) + " is not given by FVAR");
     const double fv = fvar_[index - 1];
     return m > 1 ? p * fv : p * (fv - 1.0);
   }
@@ -365,7 +365,7 @@ class ShelxReader {
       atom.label = raw.label;
       if (raw.sfac < 1 || static_cast<std::size_t>(raw.sfac) > sfac_.size())
         throw FileError(path_, raw.first_line,
-                        "atom " + quoted_value(raw.label) + ": SFAC number " + std::to_string(raw.sfac) +
+                        "atom " + kaprino::quoted(raw.label) + ": SFAC number " + std::to_string(raw.sfac) +
                             (sfac_.empty() ? " but no SFAC instruction"
                                            : " beyond the " + std::to_string(sfac_.size()) + " elements of SFAC"));
       atom.element = sfac_[static_cast<std::size_t>(raw.sfac) - 1];
@@ -373,7 +373,7 @@ class ShelxReader {
       atom.frac = gemmi::Fractional(parameter(v[0], raw), parameter(v[1], raw), parameter(v[2], raw));
       for (double x : {atom.frac.x, atom.frac.y, atom.frac.z})
         if (std::fabs(x) > 1e4)
-          throw FileError(path_, raw.first_line, "atom " + quoted_value(raw.label) + ": a coordinate out of range");
+          throw FileError(path_, raw.first_line, "atom " + kaprino::quoted(raw.label) + ": a coordinate out of range");
       if (v.size() > 3 && !std::isnan(v[3])) atom.occupancy = parameter(v[3], raw);
       if (v.size() >= 10) {
         double u[6];

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "classic/model/text.hpp"  // for quoted
+
 namespace kaprino {
 
 struct InputError {
@@ -27,9 +29,5 @@ using ReadResult = std::optional<InputError>;
 // or, for a fault of the whole file,
 // lumox.input: the file does not exist
 std::string describe(const InputError& e);
-
-// A text of a record as it appears in a message: between double quotes,
-// control characters shown as '?', very long texts cut with "...".
-std::string quoted(std::string_view text);
 
 }  // namespace kaprino

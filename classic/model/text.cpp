@@ -14,6 +14,18 @@ std::string trimmed(std::string_view s) {
   return end == std::string_view::npos ? std::string() : std::string(s.substr(0, end + 1));
 }
 
+std::string quoted(std::string_view text) {
+  constexpr std::size_t kShown = 60;
+  std::string out = "\"";
+  for (std::size_t i = 0; i < text.size() && i < kShown; ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    out.push_back(c < 0x20 || c == 0x7f ? '?' : static_cast<char>(c));
+  }
+  if (text.size() > kShown) out += "...";
+  out.push_back('"');
+  return out;
+}
+
 void MINUMA(int n, std::string& text) {
   const std::size_t limit = n < 0 ? 0 : static_cast<std::size_t>(n);
   for (std::size_t i = 0; i < limit && i < text.size(); ++i) {
