@@ -11,6 +11,7 @@
 
 #include <gemmi/cif.hpp>       // for read_memory, Block, Table
 #include <gemmi/unitcell.hpp>  // for UnitCell::calculate_u_eq
+#include <gemmi/util.hpp>      // for to_lower
 
 #include "crystal/cell_height.hpp"
 #include "crystal/element_symbol.hpp"
@@ -107,12 +108,6 @@ bool number_before_su(const std::string& raw, double& value) {
   return open != std::string::npos && open > 0 && read_number(s.substr(0, open), value);
 }
 
-std::string lower(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
-}
-
 bool has_atom_sites(cif::Block& block) {
   return block.find_values("_atom_site_label").item() != nullptr ||
          block.find_values("_atom_site_fract_x").item() != nullptr;
@@ -146,7 +141,7 @@ cif::Document parse(const std::string& text, const std::string& path) {
 cif::Block& choose_block(cif::Document& doc, const std::string& name, const std::string& path) {
   if (!name.empty()) {
     for (cif::Block& block : doc.blocks)
-      if (lower(block.name) == lower(name)) {
+      if (gemmi::to_lower(block.name) == gemmi::to_lower(name)) {
         if (!has_atom_sites(block))
           throw FileError(path, 0, "data block " + kaprino::quoted(name) + " has no atom sites");
         return block;
@@ -428,7 +423,7 @@ std::vector<CrystalAtom> read_atoms(cif::Block& block, const gemmi::UnitCell& ce
     // B value written in the wrong column.
     std::string adp_type;
     for (int k : {kAdpType, kDisplaceType})
-      if (adp_type.empty() && row.has2(k)) adp_type = lower(cif::as_string(row[k]));
+      if (adp_type.empty() && row.has2(k)) adp_type = gemmi::to_lower(cif::as_string(row[k]));
     const bool b_declared = adp_type.compare(0, 1, "b") == 0;
     double u = 0.0;
     if (row.has2(kUiso)) {
@@ -469,7 +464,7 @@ std::vector<CrystalAtom> read_atoms(cif::Block& block, const gemmi::UnitCell& ce
 bool neutron_probe(cif::Block& block) {
   for (const char* tag : {"_diffrn_radiation_probe", "_diffrn_radiation_type"})
     if (const std::string* raw = block.find_value(tag))
-      if (lower(cif::as_string(*raw)).find("neutron") != std::string::npos) return true;
+      if (gemmi::to_lower(cif::as_string(*raw)).find("neutron") != std::string::npos) return true;
   return false;
 }
 

@@ -4,7 +4,7 @@
 #include "formats/merged_res.hpp"
 
 #include <algorithm>  // for min
-#include <cctype>     // for isalnum, isalpha, isspace, toupper
+#include <cctype>     // for isalnum, isalpha, isspace
 #include <cmath>      // for fabs, floor, round
 #include <cstdio>     // for snprintf
 #include <cstdlib>    // for strtod, strtol
@@ -12,6 +12,8 @@
 #include <map>
 #include <set>
 #include <sstream>
+
+#include <gemmi/util.hpp>  // for to_upper
 
 #include "crystal/file_error.hpp"
 #include "crystal/site_multiplicity.hpp"
@@ -39,11 +41,6 @@ struct Line {
   std::string text;  // without its line ending
   std::string eol;   // "\n", "\r\n", "\r" or "" (last line without one)
 };
-
-std::string upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
 
 // The lines of the file with the line ends the SHELX reader takes (LF, CRLF
 // or a CR alone), so that the lines the reader gives the atoms are these.
@@ -108,7 +105,7 @@ std::vector<Instruction> read_instructions(const std::vector<Line>& lines) {
         if (end == std::string::npos) end = s.size();
         Word w{s.substr(at, end - at), k, at};
         if (ins.keyword.empty())
-          ins.keyword = upper(w.text);
+          ins.keyword = gemmi::to_upper(w.text);
         else
           ins.words.push_back(std::move(w));
         at = end;
@@ -183,8 +180,8 @@ std::string shortened_label(const std::string& wanted, std::set<std::string>& ta
     if (std::isalnum(static_cast<unsigned char>(c))) base += c;
   if (base.empty() || !std::isalpha(static_cast<unsigned char>(base[0]))) base = initial + base;
   auto take = [&](const std::string& s) {
-    if (!shelx_label_ok(s) || taken.count(upper(s))) return false;
-    taken.insert(upper(s));
+    if (!shelx_label_ok(s) || taken.count(gemmi::to_upper(s))) return false;
+    taken.insert(gemmi::to_upper(s));
     return true;
   };
   if (base.size() <= 4) {
@@ -299,8 +296,8 @@ class ResMerge {
     // is O4 of residue 2, "O$1" a symmetry equivalent, "O>1" a range) is
     // renamed on its line, so that the restraints name it.
     std::set<std::string> taken{"HFIX", "HKLF", "HTAB", "HOPE"};
-    for (const CrystalAtom& a : crystal_.atoms) taken.insert(upper(a.label));
-    for (const std::string& l : labels) taken.insert(upper(l));
+    for (const CrystalAtom& a : crystal_.atoms) taken.insert(gemmi::to_upper(a.label));
+    for (const std::string& l : labels) taken.insert(gemmi::to_upper(l));
     for (const std::string& oxygen : oxygens) {
       if (result_.hydrogens[of_oxygen[oxygen].front()].kind != "water") continue;
       const CrystalAtom& o = find_oxygen(oxygen);
@@ -415,7 +412,7 @@ class ResMerge {
     const CrystalAtom* found = nullptr;
     for (int pass = 0; pass < 2 && !found; ++pass)
       for (const CrystalAtom& a : crystal_.atoms)
-        if (pass == 0 ? a.label == label : upper(a.label) == upper(label)) {
+        if (pass == 0 ? a.label == label : gemmi::to_upper(a.label) == gemmi::to_upper(label)) {
           found = &a;
           break;
         }
@@ -424,7 +421,7 @@ class ResMerge {
     if (!found && bar != std::string::npos) {
       const int residue = to_int(label.substr(bar + 1), -1);
       for (const CrystalAtom& a : crystal_.atoms)
-        if (upper(a.label) == upper(label.substr(0, bar)) && a.line > 0 &&
+        if (gemmi::to_upper(a.label) == gemmi::to_upper(label.substr(0, bar)) && a.line > 0 &&
             static_cast<std::size_t>(a.line) <= lines_.size() &&
             context_[static_cast<std::size_t>(a.line) - 1].residue == residue) {
           found = &a;
@@ -466,7 +463,7 @@ class ResMerge {
       else
         for (const Word& w : ins.words) names.push_back(w.text);
       for (const std::string& n : names) {
-        if (h_entry_ < 0 && upper(n) == "H") h_entry_ = entries;
+        if (h_entry_ < 0 && gemmi::to_upper(n) == "H") h_entry_ = entries;
         ++entries;
       }
     }
@@ -562,14 +559,14 @@ class ResMerge {
 
 std::vector<std::string> shelx_hydrogen_labels(const Crystal& crystal, const StructureResult& result) {
   std::set<std::string> taken{"HFIX", "HKLF", "HTAB", "HOPE"};  // instructions an atom cannot be named
-  for (const CrystalAtom& a : crystal.atoms) taken.insert(upper(a.label));
+  for (const CrystalAtom& a : crystal.atoms) taken.insert(gemmi::to_upper(a.label));
   std::vector<std::string> labels(result.hydrogens.size());
   // Labels SHELX takes as they are first, so that no shortened one takes them.
   for (std::size_t i = 0; i < labels.size(); ++i) {
     const std::string& want = result.hydrogens[i].label;
-    if (is_written(result.hydrogens[i], result.method) && shelx_label_ok(want) && !taken.count(upper(want))) {
+    if (is_written(result.hydrogens[i], result.method) && shelx_label_ok(want) && !taken.count(gemmi::to_upper(want))) {
       labels[i] = want;
-      taken.insert(upper(want));
+      taken.insert(gemmi::to_upper(want));
     }
   }
   for (std::size_t i = 0; i < labels.size(); ++i)

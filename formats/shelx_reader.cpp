@@ -16,6 +16,7 @@
 #include <vector>
 
 #include <gemmi/unitcell.hpp>  // for UnitCell::calculate_u_eq
+#include <gemmi/util.hpp>      // for to_upper
 
 #include "crystal/cell_height.hpp"
 #include "crystal/file_error.hpp"
@@ -49,12 +50,6 @@ const std::set<std::string>& instructions() {
       "SIZE", "SKIP", "SPEC", "STIR", "SUMP", "SWAT", "SYMM", "TEMP", "TEST", "TEXP", "TIME", "TITL", "TREF",
       "TWIN", "TWST", "UNIT", "VECT", "WEED", "WGHT", "WIGL", "WPDB", "XNPD", "ZERR"};
   return names;
-}
-
-std::string upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
 }
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
@@ -99,7 +94,7 @@ std::vector<Statement> statements_of(const std::string& text, const std::string&
     check_length(i);
     std::string_view line = trimmed(lines[i]);
     if (line.empty() || line.front() == '!') continue;
-    std::string keyword = upper(tokens_of(line).front());
+    std::string keyword = gemmi::to_upper(tokens_of(line).front());
     if (keyword.compare(0, 3, "REM") == 0) continue;
     keyword = keyword.substr(0, keyword.find('_'));
     Statement st;
@@ -177,18 +172,14 @@ bool is_peak(const std::string& label) {
   return true;
 }
 
-// The centring translations of SHELX lattice type |LATT|.
+// The centring translations of a LATT number (1 P, 2 I, 3 R obverse, 4 F,
+// 5 A, 6 B, 7 C), without the zero translation.
 std::vector<gemmi::Op::Tran> centrings_of(int lattice) {
-  constexpr int h = gemmi::Op::DEN / 2, t = gemmi::Op::DEN / 3;
-  switch (lattice) {
-    case 2: return {{h, h, h}};                         // I
-    case 3: return {{2 * t, t, t}, {t, 2 * t, 2 * t}};  // R, obverse
-    case 4: return {{0, h, h}, {h, 0, h}, {h, h, 0}};   // F
-    case 5: return {{0, h, h}};                         // A
-    case 6: return {{h, 0, h}};                         // B
-    case 7: return {{h, h, 0}};                         // C
-    default: return {};                                 // P
-  }
+  static constexpr char kSymbols[] = "PIRFABC";
+  std::vector<gemmi::Op::Tran> vectors =
+      gemmi::centring_vectors(lattice >= 1 && lattice <= 7 ? kSymbols[lattice - 1] : 'P');
+  vectors.erase(vectors.begin());
+  return vectors;
 }
 
 class ShelxReader {

@@ -69,7 +69,7 @@ std::vector<AtomImage> CrystalImages::near(const gemmi::Fractional& centre, doub
             if (d_sq >= radius_sq) continue;
             bool seen = false;
             for (size_t i = first; i < out.size() && !seen; ++i) seen = out[i].pos.dist_sq(p) < same_sq;
-            if (!seen) out.push_back(AtomImage{atom, k, s, p, std::sqrt(d_sq)});
+            if (!seen) out.push_back(AtomImage{{atom, k, s}, p, std::sqrt(d_sq)});
           }
     }
   }

@@ -8,15 +8,13 @@
 #include <gemmi/unitcell.hpp>  // for Position, Fractional
 
 #include "crystal/crystal.hpp"
-#include "crystal/site_image.hpp"  // for LatticeShift
+#include "crystal/site_image.hpp"
 
 namespace kaprino {
 
-// One image: operations[operation] applied to atoms[atom], then the shift.
-struct AtomImage {
-  int atom = -1;
-  int operation = 0;
-  LatticeShift shift{};
+// An image of an atom site (SiteImage: the operation and lattice translation
+// applied to the atom) where it lies, near a point searched around.
+struct AtomImage : SiteImage {
   gemmi::Position pos;    // Cartesian
   double distance = 0.0;  // from the point searched around
 };

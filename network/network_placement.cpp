@@ -128,7 +128,7 @@ int add_context_orientations(std::vector<GroupWork>& work, const std::vector<Gro
 HydrogenBondPartner partner(const Acceptor& a, const gemmi::Position& oxygen, const gemmi::Position& h,
                             double strength) {
   HydrogenBondPartner p;
-  p.image = SiteImage{a.image.atom, a.image.operation, a.image.shift};
+  p.image = a.image;  // the site image, without where it lies
   p.pos = a.image.pos;
   p.h_a = h.dist(a.image.pos);
   p.o_a = oxygen.dist(a.image.pos);
