@@ -1,6 +1,8 @@
 // The hydrogen bond of a placed hydrogen atom: among all symmetry and
 // lattice images of the acceptor atoms (O, N, F, S, Cl, Br, I), the one
-// with the shortest H...A at a D-H...A angle of at least 110 degrees.
+// with the shortest H...A at a D-H...A angle of at least 110 degrees. An
+// atom on (or within 0.02 A of) a special position is one acceptor, named
+// by the first operation that reaches it.
 #pragma once
 
 #include <gemmi/unitcell.hpp>  // for Fractional

@@ -7,7 +7,7 @@
 
 #include <gemmi/elem.hpp>  // for El
 
-#include "network/crystal_images.hpp"
+#include "crystal/crystal_images.hpp"
 
 namespace kaprino {
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <utility>  // for move
 
+#include "crystal/crystal_images.hpp"
 #include "network/acceptors.hpp"
 #include "network/bonding.hpp"
 #include "network/candidates.hpp"
 #include "network/context_rounds.hpp"
-#include "network/crystal_images.hpp"
 #include "network/group_energy.hpp"
 #include "network/joint_choice.hpp"
 #include "network/pair_terms.hpp"

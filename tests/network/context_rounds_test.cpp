@@ -13,7 +13,7 @@
 #include "network/acceptors.hpp"
 #include "network/candidates.hpp"
 #include "network/context_rounds.hpp"
-#include "network/crystal_images.hpp"
+#include "crystal/crystal_images.hpp"
 #include "network/group_energy.hpp"
 #include "network/network_placement.hpp"
 #include "network/pruning.hpp"

@@ -1,6 +1,6 @@
 // Symmetry images of the atom sites: every atom under every space-group
 // operation and lattice translation that comes near a point of the crystal.
-#include "network/crystal_images.hpp"
+#include "crystal/crystal_images.hpp"
 
 #include <cmath>  // for floor, round, sqrt
 
