@@ -9,11 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include "crystal/crystal_images.hpp"
 #include "made_up_crystal.hpp"
 #include "network/acceptors.hpp"
 #include "network/candidates.hpp"
 #include "network/context_rounds.hpp"
-#include "crystal/crystal_images.hpp"
 #include "network/group_energy.hpp"
 #include "network/network_placement.hpp"
 #include "network/pruning.hpp"
