@@ -21,6 +21,7 @@
 #include "crystal/cell_height.hpp"
 #include "crystal/file_error.hpp"
 #include "crystal/symmetry_operations.hpp"
+#include "formats/shelx_lexer.hpp"
 #include "formats/structure_text.hpp"
 #include "formats/symmetry_triplet.hpp"
 
@@ -30,47 +31,10 @@ namespace {
 
 // Bounds that no real structure comes near; they keep a broken file from
 // taking the time and memory of a much larger one.
-constexpr std::size_t kMaxLineLength = 4096;
-constexpr std::size_t kMaxStatementLength = 65536;
 constexpr std::size_t kMaxAtoms = 200000;
 constexpr std::size_t kMaxListed = 1000;  // SFAC and FVAR entries
 constexpr std::size_t kMaxSymm = 200;
 constexpr int kLinesNamed = 10;  // lines passed over named one by one in the warnings
-
-// Every instruction of SHELXL, SHELXS, SHELXD and SHELXT files: a line that
-// starts with one of these is no atom.
-const std::set<std::string>& instructions() {
-  static const std::set<std::string> names = {
-      "ABIN", "ACTA", "AFIX", "ANIS", "ANSC", "ANSR", "BASF", "BEDE", "BIND", "BLOC", "BOND", "BUMP", "CELL",
-      "CGLS", "CHIV", "CONF", "CONN", "DAMP", "DANG", "DEFS", "DELU", "DFIX", "DISP", "DSUL", "EADP", "EGEN",
-      "END",  "EQIV", "ESEL", "EXTI", "EXYZ", "FEND", "FIND", "FLAT", "FMAP", "FRAG", "FREE", "FVAR", "GRID",
-      "HFIX", "HKLF", "HOPE", "HTAB", "INIT", "ISOR", "L.S.", "LATT", "LAUE", "LIST", "LONE", "MERG", "MIND",
-      "MOLE", "MORE", "MOVE", "MPLA", "NCSY", "NEUT", "NOTR", "NTPR", "OMIT", "PART", "PATT", "PHAN", "PLAN",
-      "PRIG", "PSEE", "REM",  "RESI", "RESO", "RIGU", "RTAB", "SADI", "SAME", "SEED", "SFAC", "SHEL", "SIMU",
-      "SIZE", "SKIP", "SPEC", "STIR", "SUMP", "SWAT", "SYMM", "TEMP", "TEST", "TEXP", "TIME", "TITL", "TREF",
-      "TWIN", "TWST", "UNIT", "VECT", "WEED", "WGHT", "WIGL", "WPDB", "XNPD", "ZERR"};
-  return names;
-}
-
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
-
-std::vector<std::string> tokens_of(std::string_view text) {
-  std::vector<std::string> tokens;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    while (i < text.size() && is_blank(text[i])) ++i;
-    const std::size_t start = i;
-    while (i < text.size() && !is_blank(text[i])) ++i;
-    if (i > start) tokens.emplace_back(text.substr(start, i - start));
-  }
-  return tokens;
-}
-
-std::string_view trimmed(std::string_view s) {
-  while (!s.empty() && is_blank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && is_blank(s.back())) s.remove_suffix(1);
-  return s;
-}
 
 // One instruction or atom, its continuation lines joined.
 struct Statement {
@@ -81,48 +45,16 @@ struct Statement {
   int last_line = 0;
 };
 
+// The instructions as the reader takes them: words as texts, lines counted from 1.
 std::vector<Statement> statements_of(const std::string& text, const std::string& path) {
-  const std::vector<std::string_view> lines = split_lines(text);
   std::vector<Statement> out;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const int first = static_cast<int>(i) + 1;
-    auto check_length = [&](std::size_t n) {
-      if (lines[n].size() > kMaxLineLength)
-        throw FileError(path, static_cast<int>(n) + 1,
-                        "line longer than " + std::to_string(kMaxLineLength) + " characters: not a SHELX file");
-    };
-    check_length(i);
-    std::string_view line = trimmed(lines[i]);
-    if (line.empty() || line.front() == '!') continue;
-    std::string keyword = gemmi::to_upper(tokens_of(line).front());
-    if (keyword.compare(0, 3, "REM") == 0) continue;
-    keyword = keyword.substr(0, keyword.find('_'));
+  for (const ShelxInstruction& ins : shelx_instructions(shelx_lines(text), path)) {
     Statement st;
-    st.keyword = instructions().count(keyword) ? keyword : "";
-    st.first_line = first;
-    std::string joined;
-    if (st.keyword == "TITL") {
-      joined = std::string(line);  // a title is kept as written, '!' and '=' included
-    } else {
-      // Comments after '!', and lines ending in '=' going on on the next.
-      for (;;) {
-        std::string_view part = trimmed(line.substr(0, line.find('!')));
-        const bool goes_on = !part.empty() && part.back() == '=';
-        if (goes_on) part.remove_suffix(1);
-        joined.append(part).push_back(' ');
-        if (joined.size() > kMaxStatementLength)
-          throw FileError(path, first, "an instruction continued over too many lines");
-        if (!goes_on || i + 1 >= lines.size()) break;
-        ++i;
-        check_length(i);
-        line = trimmed(lines[i]);
-      }
-    }
-    st.last_line = static_cast<int>(i) + 1;
-    st.tokens = tokens_of(joined);
-    if (st.tokens.empty()) continue;
-    const std::size_t after = joined.find(st.tokens.front()) + st.tokens.front().size();
-    st.text = std::string(trimmed(std::string_view(joined).substr(after)));
+    st.keyword = ins.keyword;
+    for (const ShelxWord& w : ins.words) st.tokens.push_back(w.text);
+    st.text = ins.text;
+    st.first_line = static_cast<int>(ins.first) + 1;
+    st.last_line = static_cast<int>(ins.last) + 1;
     out.push_back(std::move(st));
   }
   return out;
