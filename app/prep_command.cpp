@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/commands.hpp"
+#include "chem/metal_charges.hpp"  // for is_metal_symbol
 #include "crystal/file_error.hpp"
 #include "pipeline/prep.hpp"
 
@@ -68,6 +69,8 @@ void add_prep_options(CLI::App& cmd, PrepOptions& o) {
              if (element.empty() || charge.empty() || used != charge.size())
                throw CLI::ValidationError("--metal-charge",
                                           kaprino::quoted(items[i]) + ": give the element and its charge, e.g. Na=1");
+             if (!is_metal_symbol(element))
+               throw CLI::ValidationError("--metal-charge", kaprino::quoted(element) + " is not a metal element");
              o.metal_charges[element] = value;
            }
          },
