@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include "crystal/crystal_images.hpp"
-#include "made_up_crystal.hpp"
 #include "network/acceptors.hpp"
 #include "network/candidates.hpp"
 #include "network/context_rounds.hpp"
@@ -18,6 +17,7 @@
 #include "network/network_placement.hpp"
 #include "network/pruning.hpp"
 #include "network/site_symmetry.hpp"
+#include "tests/support/crystal_fixtures.hpp"
 
 namespace kaprino {
 namespace {
