@@ -18,6 +18,7 @@
 #include "crystal/file_error.hpp"
 #include "crystal/space_group_symbol.hpp"
 #include "crystal/symmetry_operations.hpp"
+#include "formats/cif_document.hpp"
 #include "formats/structure_text.hpp"
 #include "formats/symmetry_triplet.hpp"
 
@@ -108,61 +109,7 @@ bool number_before_su(const std::string& raw, double& value) {
   return open != std::string::npos && open > 0 && read_number(s.substr(0, open), value);
 }
 
-bool has_atom_sites(cif::Block& block) {
-  return block.find_values("_atom_site_label").item() != nullptr ||
-         block.find_values("_atom_site_fract_x").item() != nullptr;
-}
-
 int line_of(const cif::Item* item) { return item && item->line_number > 0 ? item->line_number : 0; }
-
-// The CIF parsed; a syntax error named with its line.
-cif::Document parse(const std::string& text, const std::string& path) {
-  try {
-    return cif::read_memory(text.data(), text.size(), path.c_str());
-  } catch (const tao::pegtl::parse_error& e) {
-    const int line = e.positions().empty() ? 0 : static_cast<int>(e.positions().front().line);
-    throw FileError(path, line, "not a readable CIF: " + std::string(e.message()));
-  } catch (const std::exception& e) {
-    // gemmi's own checks write "SOURCE:LINE in data_NAME: what".
-    std::string what = e.what();
-    int line = 0;
-    if (what.compare(0, path.size() + 1, path + ":") == 0) {
-      what.erase(0, path.size() + 1);
-      std::size_t digits = 0;
-      while (digits < what.size() && digits < 9 && what[digits] >= '0' && what[digits] <= '9') ++digits;
-      if (digits > 0) line = std::stoi(what.substr(0, digits));
-      what.erase(0, digits);
-      if (!what.empty() && what[0] == ' ') what.erase(0, 1);
-    }
-    throw FileError(path, line, "not a readable CIF: " + what);
-  }
-}
-
-cif::Block& choose_block(cif::Document& doc, const std::string& name, const std::string& path) {
-  if (!name.empty()) {
-    for (cif::Block& block : doc.blocks)
-      if (gemmi::to_lower(block.name) == gemmi::to_lower(name)) {
-        if (!has_atom_sites(block))
-          throw FileError(path, 0, "data block " + kaprino::quoted(name) + " has no atom sites");
-        return block;
-      }
-    std::string present;
-    std::size_t listed = 0;
-    for (const cif::Block& block : doc.blocks) {
-      if (block.name.empty()) continue;
-      if (++listed > 20) {
-        present += ", ...";
-        break;
-      }
-      present += (listed > 1 ? ", " : "") + (block.name.size() > 40 ? block.name.substr(0, 40) + "..." : block.name);
-    }
-    throw FileError(path, 0,
-                    "no data block " + kaprino::quoted(name) + (present.empty() ? "" : "; the blocks are " + present));
-  }
-  for (cif::Block& block : doc.blocks)
-    if (has_atom_sites(block)) return block;
-  throw FileError(path, 0, doc.blocks.empty() ? "no data block" : "no atom sites in any data block");
-}
 
 gemmi::UnitCell read_cell(cif::Block& block, const std::string& path, std::vector<std::string>& warnings) {
   static const char* const tags[6] = {"_cell_length_a",    "_cell_length_b",   "_cell_length_c",
@@ -472,8 +419,8 @@ bool neutron_probe(cif::Block& block) {
 
 Crystal read_cif(const std::string& path, const std::string& block_name) {
   const std::string text = read_structure_text(path);
-  cif::Document doc = parse(text, path);
-  cif::Block& block = choose_block(doc, block_name, path);
+  cif::Document doc = parse_cif(text, path);
+  cif::Block& block = atom_site_block(doc, block_name, path);
   const SourceLines lines(text);
   Crystal crystal;
   crystal.source = path;

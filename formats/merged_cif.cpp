@@ -16,6 +16,7 @@
 
 #include "crystal/file_error.hpp"
 #include "crystal/site_multiplicity.hpp"
+#include "formats/cif_document.hpp"
 #include "formats/output_file.hpp"  // for write_file_atomically
 
 namespace kaprino {
@@ -60,28 +61,6 @@ std::string heading_comments(const std::string& text) {
   std::string head = text.substr(0, end);
   if (!head.empty() && head.back() != '\n') head += '\n';
   return head;
-}
-
-cif::Document parse(const std::string& text, const std::string& path) {
-  try {
-    return cif::read_memory(text.data(), text.size(), path.c_str());
-  } catch (const tao::pegtl::parse_error& e) {
-    const int line = e.positions().empty() ? 0 : static_cast<int>(e.positions().front().line);
-    throw FileError(path, line, "not a readable CIF: " + std::string(e.message()));
-  } catch (const std::exception& e) {
-    throw FileError(path, 0, std::string("not a readable CIF: ") + e.what());
-  }
-}
-
-bool has_fract_x(const cif::Block& block) {
-  return block.find_loop_item("_atom_site_fract_x") || block.find_pair_item("_atom_site_fract_x");
-}
-
-cif::Block& choose_block(cif::Document& doc, const std::string& name, const std::string& path) {
-  for (cif::Block& block : doc.blocks)
-    if (name.empty() ? has_fract_x(block) : gemmi::to_lower(block.name) == gemmi::to_lower(name)) return block;
-  if (name.empty()) throw FileError(path, 0, "no data block has atom sites");
-  throw FileError(path, 0, "has no data block " + kaprino::quoted(name));
 }
 
 // Whether a tag belongs to the category of `prefix` (and not to the one of
@@ -303,8 +282,8 @@ std::vector<std::string> write_merged_cif(const std::string& input_cif, const st
                                           const std::string& out_path) {
   std::vector<std::string> notes;
   const std::string text = read_text(input_cif);
-  cif::Document doc = parse(text, input_cif);
-  cif::Block& block = choose_block(doc, block_name, input_cif);
+  cif::Document doc = parse_cif(text, input_cif);
+  cif::Block& block = atom_site_block(doc, block_name, input_cif);
 
   std::vector<const PlacedHydrogen*> hydrogens;
   for (const PlacedHydrogen& h : result.hydrogens)
