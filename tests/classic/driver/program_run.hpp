@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/files.hpp"  // for file_text
 #include "tests/support/test_support.hpp"
 
 namespace kaprino::testing {
@@ -29,13 +30,6 @@ struct ProgramRun {
   std::string hatoms;
   bool has_hatoms = false;
 };
-
-inline std::string file_text(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // `files` maps file names to their contents; `prepare` may change the
 // directory further before the run.
