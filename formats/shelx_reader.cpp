@@ -82,6 +82,7 @@ struct Statement {
   std::string keyword;              // upper case, a residue suffix taken off ("DFIX_1": "DFIX")
   std::vector<std::string> tokens;  // the words, the first included
   std::string text;                 // all after the first word (SYMM, TITL)
+  std::string first;                // the first line as written, comment included
   int first_line = 0;
   int last_line = 0;
 };
@@ -105,6 +106,7 @@ std::vector<Statement> statements_of(const std::string& text, const std::string&
     Statement st;
     st.keyword = instructions().count(keyword) ? keyword : "";
     st.first_line = first;
+    st.first = std::string(line.substr(0, 80));
     std::string joined;
     if (st.keyword == "TITL") {
       joined = std::string(line);  // a title is kept as written, '!' and '=' included
@@ -293,10 +295,16 @@ class ShelxReader {
     const std::vector<std::string>& t = st.tokens;
     if (in_fragment_) return;  // FRAG ... FEND: a fragment's geometry, not atoms of the structure
     if (t.size() < 5) {
+      // '!' opens a comment anywhere on a line, also right after a label:
+      // "O!1 3 0.1 0.2 0.3" is the atom-less line "O".
       if (++passed_over_ <= kLinesNamed)
-        crystal_.warnings.push_back("line " + std::to_string(st.first_line) +
-                                    " passed over: " + kaprino::quoted(t.front()) +
-                                    " is no instruction and the line is too short for an atom");
+        crystal_.warnings.push_back(
+            path_ + ", line " + std::to_string(st.first_line) + ": " + kaprino::quoted(st.first) +
+            " not read as an atom: " +
+            (st.first.find('!') != std::string::npos
+                 ? "'!' starts a comment, which leaves " + kaprino::quoted(t.front()) +
+                       ", too little for an atom (label, SFAC number, x, y, z)"
+                 : kaprino::quoted(t.front()) + " is no instruction, and too few fields follow for an atom"));
       return;
     }
     if (is_peak(t[0])) {
