@@ -158,6 +158,7 @@ struct Case {
 struct Measured {
   int status = -1;
   double wall = 0.0;     // s
+  double cpu = 0.0;      // s of processor time, user and system: what a busy machine does not inflate
   double peak_mb = 0.0;  // resident, MB
   std::string outcome;   // the first line the command printed about the structure
 };
@@ -192,7 +193,9 @@ Measured run(const std::string& kaprino, const std::string& input, const std::st
   Measured m;
   m.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   m.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  m.peak_mb = usage.ru_maxrss / 1024.0;
+  m.cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+          static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+  m.peak_mb = static_cast<double>(usage.ru_maxrss) / 1024.0;
   m.outcome = first_line(out_file, "[1/1]");
   const std::string err = first_line(err_file, "");
   if (m.outcome.empty()) m.outcome = err;
@@ -254,7 +257,8 @@ int main(int argc, char** argv) {
                        [&](const std::string& path) { write_with_reflections(base, contents, 200.0, path); }});
 
   std::printf("kaprino place, one structure per run (--jobs 1); inputs in %s\n", work.c_str());
-  std::printf("%-22s %-34s %8s %5s %8s %9s  %s\n", "input", "", "file MB", "exit", "wall s", "peak MB", "outcome");
+  std::printf("%-18s %-32s %8s %5s %8s %8s %9s  %s\n", "input", "", "file MB", "exit", "cpu s", "wall s", "peak MB",
+              "outcome");
   for (const Case& c : cases) {
     const std::string path = work + "/" + c.name + ".cif";
     c.write(path);
@@ -262,8 +266,8 @@ int main(int argc, char** argv) {
     const std::string out_dir = work + "/out-" + c.name;
     fs::remove_all(out_dir);
     const Measured m = run(kaprino, path, out_dir);
-    std::printf("%-22s %-34s %8.2f %5d %8.2f %9.1f  %.90s\n", c.name.c_str(), c.what.c_str(),
-                static_cast<double>(fs::file_size(path)) / 1e6, m.status, m.wall, m.peak_mb, m.outcome.c_str());
+    std::printf("%-18s %-32s %8.2f %5d %8.2f %8.2f %9.1f  %.90s\n", c.name.c_str(), c.what.c_str(),
+                static_cast<double>(fs::file_size(path)) / 1e6, m.status, m.cpu, m.wall, m.peak_mb, m.outcome.c_str());
     std::fflush(stdout);
   }
   return 0;
