@@ -276,6 +276,12 @@ TEST(BadInput, PrepAndPlace) {
   // Trona's 8 atoms and 9,993 more: one atom site beyond the bound.
   std::string many_sites = trona;
   for (int k = 1; k <= 9993; ++k) many_sites += "C" + std::to_string(k) + " C 0.5 0.5 0.5 0.0300 Uiso 1\n";
+  // 1,100 atom sites in F d -3 m: up to 211,200 atoms in the unit cell.
+  std::string cubic =
+      "data_x\n_cell_length_a 30\n_cell_length_b 30\n_cell_length_c 30\n_cell_angle_alpha 90\n"
+      "_cell_angle_beta 90\n_cell_angle_gamma 90\n_space_group_name_H-M_alt 'F d -3 m'\nloop_\n_atom_site_label\n"
+      "_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n";
+  for (int k = 1; k <= 1100; ++k) cubic += "C" + std::to_string(k) + " C 0.1 0.11 0.13\n";
   // One atom row written 70 times over (lines 50 to 119), and 1,000 atoms
   // on a grid 0.03 to 0.08 A apart (coordinates scaled wrongly).
   std::string pile = trona;
@@ -355,6 +361,13 @@ TEST(BadInput, PrepAndPlace) {
        1,
        "1 of 1 structures failed\n",
        "[1/1] t: t.cif: 10001 atom sites: kaprino places the hydrogens of at most 10000"},
+      {"huge counts",
+       {"prep", "t.cif"},
+       {{"t.cif", cubic}},
+       2,
+       "t.cif: 1100 atom sites under 192 symmetry operations, up to 211200 atoms in the unit cell: kaprino places "
+       "the hydrogens of at most 200000\n",
+       ""},
       // Atoms piled up on one spot: refused with the atom and its nearest
       // neighbour named, before the searches that would pair each with each.
       {"degenerate geometry",
