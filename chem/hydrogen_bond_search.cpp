@@ -1,21 +1,22 @@
 // The hydrogen bond of a placed hydrogen atom.
 #include "chem/hydrogen_bond_search.hpp"
 
+#include <algorithm>  // for sort
 #include <cmath>
-#include <vector>
 
 #include "chem/elements.hpp"  // for acceptor_reach
-#include "crystal/crystal_images.hpp"
 
 namespace kaprino {
 
 namespace {
 
+constexpr double kLongestReach = 3.8;  // A, D...A
+
 // D...A within which a hydrogen bond is reported.
 double bond_reach(gemmi::El el) {
   switch (acceptor_reach(el)) {
     case AcceptorReach::short_reach: return 3.5;
-    case AcceptorReach::long_reach: return 3.8;
+    case AcceptorReach::long_reach: return kLongestReach;
     default: return 0.0;
   }
 }
@@ -41,34 +42,74 @@ double angle_at(const gemmi::UnitCell& cell, const gemmi::Fractional& o, const g
   return angle_deg(cell.orthogonalize(h1), cell.orthogonalize(o), cell.orthogonalize(h2));
 }
 
-HBondGeometry best_hydrogen_bond(const Crystal& c, int donor, const gemmi::Fractional& h) {
+namespace {
+
+std::vector<bool> acceptor_atoms(const Crystal& c) {
+  std::vector<bool> out(c.atoms.size());
+  for (std::size_t j = 0; j < c.atoms.size(); ++j) out[j] = bond_reach(c.atoms[j].element.elem) > 0.0;
+  return out;
+}
+
+}  // namespace
+
+// Every image of an acceptor counts, also one that repeats another on a
+// special position: no images are merged.
+HydrogenBondSearch::HydrogenBondSearch(const Crystal& c)
+    : crystal_(&c), acceptors_(c, acceptor_atoms(c), 0.0, kLongestReach) {}
+
+HBondGeometry HydrogenBondSearch::best(int donor, const gemmi::Fractional& h) const {
+  const Crystal& c = *crystal_;
   HBondGeometry best;
   const gemmi::Position D = c.cell.orthogonalize(c.atoms[static_cast<std::size_t>(donor)].frac);
   const gemmi::Position H = c.cell.orthogonalize(h);
-  best.dh = D.dist(H);
-  std::vector<int> acceptors;
-  for (std::size_t j = 0; j < c.atoms.size(); ++j)
-    if (bond_reach(c.atoms[j].element.elem) > 0.0) acceptors.push_back(static_cast<int>(j));
-  if (acceptors.empty()) return best;
-  // Ordered by atom, operation and translation: of two images at the same
-  // H...A the first is reported.
-  const CrystalImages images(c);
-  for (const AtomImage& a : images.near(c.atoms[static_cast<std::size_t>(donor)].frac, 3.8, acceptors)) {
-    const double da = a.distance;
-    if (da < 0.5 || da > bond_reach(c.atoms[a.atom].element.elem)) continue;  // the donor itself, or too far
-    const double ha = H.dist(a.pos);
+  const double dh = D.dist(H);
+  best.dh = dh;
+  if (!std::isfinite(dh)) return best;
+  // A lies within D...A + D-H of the hydrogen; the candidates in the order
+  // of atom, operation and translation, which decides between equals.
+  struct Candidate {
+    const CellImage* image;
+    LatticeShift shift;
+  };
+  std::vector<Candidate> near;
+  LatticeShift to_cell;
+  const gemmi::Fractional hw = into_cell(h, to_cell);
+  acceptors_.visit_near(hw, kLongestReach + dh, [&](const CellImage& ci, const LatticeShift& lattice) {
+    Candidate k{&ci, {}};
+    for (int a = 0; a < 3; ++a) k.shift[a] = ci.to_cell[a] + lattice[a] - to_cell[a];
+    near.push_back(k);
+  });
+  std::sort(near.begin(), near.end(), [](const Candidate& x, const Candidate& y) {
+    if (x.image->atom != y.image->atom) return x.image->atom < y.image->atom;
+    if (x.image->op != y.image->op) return x.image->op < y.image->op;
+    return x.shift < y.shift;
+  });
+  for (const Candidate& k : near) {
+    const int j = k.image->atom;
+    const double limit = bond_reach(c.atoms[static_cast<std::size_t>(j)].element.elem);
+    const gemmi::Fractional& p = k.image->image;
+    const gemmi::Position A =
+        c.cell.orthogonalize(gemmi::Fractional(p.x + k.shift[0], p.y + k.shift[1], p.z + k.shift[2]));
+    const double da = D.dist(A);
+    if (da < 0.5 || da > limit) continue;  // the donor itself, or too far
+    const double ha = H.dist(A);
     if (!(ha < da)) continue;
-    const double dha = angle_deg(D, H, a.pos);
+    const double dha = angle_deg(D, H, A);
     if (dha < 110.0) continue;
     if (best.found && ha >= best.ha) continue;
     best.found = true;
-    best.acceptor = c.atoms[a.atom].label;
-    best.symmetry = symmetry_code(a.op, a.shift[0], a.shift[1], a.shift[2]);
+    best.acceptor = c.atoms[static_cast<std::size_t>(j)].label;
+    best.symmetry = symmetry_code(k.image->op, k.shift[0], k.shift[1], k.shift[2]);
+    best.dh = dh;
     best.ha = ha;
     best.da = da;
     best.dha = dha;
   }
   return best;
+}
+
+HBondGeometry best_hydrogen_bond(const Crystal& c, int donor, const gemmi::Fractional& h) {
+  return HydrogenBondSearch(c).best(donor, h);
 }
 
 }  // namespace kaprino

@@ -41,6 +41,7 @@ struct Statement {
   std::string keyword;              // upper case, a residue suffix taken off ("DFIX_1": "DFIX")
   std::vector<std::string> tokens;  // the words, the first included
   std::string text;                 // all after the first word (SYMM, TITL)
+  std::string first;                // the first line as written, comment included
   int first_line = 0;
   int last_line = 0;
 };
@@ -48,11 +49,13 @@ struct Statement {
 // The instructions as the reader takes them: words as texts, lines counted from 1.
 std::vector<Statement> statements_of(const std::string& text, const std::string& path) {
   std::vector<Statement> out;
-  for (const ShelxInstruction& ins : shelx_instructions(shelx_lines(text), path)) {
+  const std::vector<ShelxLine> lines = shelx_lines(text);
+  for (const ShelxInstruction& ins : shelx_instructions(lines, path)) {
     Statement st;
     st.keyword = ins.keyword;
     for (const ShelxWord& w : ins.words) st.tokens.push_back(w.text);
     st.text = ins.text;
+    st.first = lines[ins.first].text.substr(0, 80);
     st.first_line = static_cast<int>(ins.first) + 1;
     st.last_line = static_cast<int>(ins.last) + 1;
     out.push_back(std::move(st));
@@ -216,10 +219,16 @@ class ShelxReader {
     const std::vector<std::string>& t = st.tokens;
     if (in_fragment_) return;  // FRAG ... FEND: a fragment's geometry, not atoms of the structure
     if (t.size() < 5) {
+      // '!' opens a comment anywhere on a line, also right after a label:
+      // "O!1 3 0.1 0.2 0.3" is the atom-less line "O".
       if (++passed_over_ <= kLinesNamed)
-        crystal_.warnings.push_back("line " + std::to_string(st.first_line) +
-                                    " passed over: " + kaprino::quoted(t.front()) +
-                                    " is no instruction and the line is too short for an atom");
+        crystal_.warnings.push_back(
+            path_ + ", line " + std::to_string(st.first_line) + ": " + kaprino::quoted(st.first) +
+            " not read as an atom: " +
+            (st.first.find('!') != std::string::npos
+                 ? "'!' starts a comment, which leaves " + kaprino::quoted(t.front()) +
+                       ", too little for an atom (label, SFAC number, x, y, z)"
+                 : kaprino::quoted(t.front()) + " is no instruction, and too few fields follow for an atom"));
       return;
     }
     if (is_peak(t[0])) {

@@ -2,7 +2,8 @@
 // orientation scored by directional hydrogen bonds, all chosen together.
 #include "network/network_placement.hpp"
 
-#include <cmath>      // for acos, cos
+#include <cmath>  // for acos, cos
+#include <map>
 #include <stdexcept>  // for invalid_argument
 #include <string>
 #include <utility>  // for move
@@ -61,15 +62,15 @@ struct GroupWork {
 std::vector<PairTerm> all_pair_terms(const std::vector<GroupWork>& work, const NetworkParameters& params) {
   std::vector<PairTerm> out;
   const int n = static_cast<int>(work.size());
-  for (int i = 0; i < n; ++i)
-    for (int j = i + 1; j < n; ++j) {
-      std::vector<gemmi::Transform> maps;
-      for (const GroupImage& im : work[i].neighbours)
-        if (im.group == j) maps.push_back(im.map);
-      if (!maps.empty())
-        out.push_back(pair_term(i, work[i].surroundings.oxygen, work[i].kept, j, work[j].surroundings.oxygen,
-                                work[j].kept, maps, params));
-    }
+  for (int i = 0; i < n; ++i) {
+    // The images of each later group near this one, in the order found.
+    std::map<int, std::vector<gemmi::Transform>> maps;
+    for (const GroupImage& im : work[i].neighbours)
+      if (im.group > i) maps[im.group].push_back(im.map);
+    for (const auto& [j, of_j] : maps)
+      out.push_back(pair_term(i, work[i].surroundings.oxygen, work[i].kept, j, work[j].surroundings.oxygen,
+                              work[j].kept, of_j, params));
+  }
   return out;
 }
 
