@@ -18,6 +18,9 @@ namespace {
 
 using gemmi::El;
 constexpr double kBalanced = 1e-3;  // e per cell
+// A lattice water has N or O atoms within this reach (A): the
+// donors and acceptors of its hydrogen bonds, 2.6-3.2 A away.
+constexpr double kWaterPartnerReach = 3.5;
 
 std::string fixed(double x, int decimals) {
   char buf[32];
@@ -233,6 +236,28 @@ std::vector<std::string> hydrogen_sites_on_oxygen(const Crystal& c, const Symmet
   return out;
 }
 
+// The distance from an oxygen atom to the nearest atom of the file (any
+// image, any occupancy: a partner may sit in a minor disorder part) that a
+// water could donate a hydrogen bond to or receive one from: N, O, F, S,
+// Cl, Br, I. Beyond the given reach when there is none.
+double nearest_hydrogen_bond_partner(const Crystal& c, const SymmetryTable& symmetry, int o, double reach) {
+  const gemmi::Fractional& fo = c.atoms[o].frac;
+  double best = reach + 1.0;
+  for (std::size_t a = 0; a < c.atoms.size(); ++a) {
+    const El el = c.atoms[a].element.elem;
+    if (!(el == El::N || el == El::O || el == El::F || el == El::S || el == El::Cl || el == El::Br || el == El::I))
+      continue;
+    for (int k = 0; k < symmetry.size(); ++k) {
+      const gemmi::Fractional fa = symmetry.apply(SiteImage{static_cast<int>(a), k, {}}, c.atoms[a].frac);
+      gemmi::Fractional d(fa.x - fo.x, fa.y - fo.y, fa.z - fo.z);
+      d = gemmi::Fractional(d.x - std::floor(d.x + 0.5), d.y - std::floor(d.y + 0.5), d.z - std::floor(d.z + 0.5));
+      const double r = c.cell.orthogonalize_difference(d).length();
+      if (r > 0.1 && r < best) best = r;  // the atom itself at its own place is no partner
+    }
+  }
+  return best;
+}
+
 // The molecule's copies in the unit cell.
 double copies_in_cell(const Chemistry& chem, int molecule) {
   const Molecule& m = chem.molecules.molecules[molecule];
@@ -393,6 +418,17 @@ Chemistry analyse_chemistry(const Crystal& crystal, const SymmetryTable& symmetr
         f.role = OxygenRole::has_hydrogen;
         f.reason = where + ", hydrogen site " + site_h[atom] + ": " + (waterlike ? "water" : "hydroxide");
         g.atoms[k].charge = waterlike ? 0 : -1;
+      } else if (hydrogens == 0 && nm == 0 &&
+                 nearest_hydrogen_bond_partner(crystal, symmetry, atom, kWaterPartnerReach) > kWaterPartnerReach) {
+        // A lone oxygen with nothing to hydrogen-bond with is no lattice
+        // water one could place hydrogen atoms on (nor a likely one).
+        f.role = OxygenRole::water;
+        f.sure = false;
+        f.reason = where + " and no N, O, S or halogen atom within " + fixed(kWaterPartnerReach, 1) +
+                   " A to hydrogen-bond with: nothing orients its hydrogen atoms";
+        g.atoms[k].charge = 0;
+        g.atoms[k].missing_h = 2;
+        chem.missing_hydrogens[atom] = 2;
       } else if (hydrogens == 0) {
         switch (kind) {
           case MetalOxygen::water:

@@ -152,6 +152,8 @@ class Structure:
             occ = num(r[5]) if r.has(5) else None
             posn = gemmi.cif.as_string(r[6]) if r.has(6) else (gemmi.cif.as_string(r[8]) if r.has(8) else '')
             calc = gemmi.cif.as_string(r[7]) if r.has(7) else ''
+            if calc.lower() == 'dum':
+                continue  # a dummy site (calc flag dum): no position, no H the file holds (1010246)
             self.sites.append(Site(label, el, xyz, 1.0 if occ is None else occ,
                                    h_quality((posn, calc), neutron) if el == 'H' else None))
 

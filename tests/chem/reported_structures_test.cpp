@@ -104,5 +104,30 @@ TEST(ReportedStructures, GroupsTheBondValenceSumsAndTheBalanceDecide) {
   EXPECT_EQ(phosphate.role("O2"), "anion");
 }
 
+// Published structures whose formula counts every hydrogen atom of the
+// file, yet oxygen atoms lack theirs: lattice waters the formula writes as
+// O alone (4300692: O10-O13 hydrogen-bonded to each other and to the host,
+// 2.7-2.8 A), and a hydrogen sulfate whose S-O lengths put the OH on O1
+// (1.537 A) while the file's H sits on O4 (1.446 A); the formula as written
+// leaves that salt one proton short. A lone oxygen with nothing to
+// hydrogen-bond with (a made-up test file) is only a possible water.
+TEST(ReportedStructures, FormulaCompleteStructures) {
+  struct Case {
+    const char* file;
+    std::set<std::string> groups, possible;
+  } cases[] = {
+      {"realworld/4300692.cif", {"O10 water", "O11 water", "O12 water", "O13 water"}, {}},
+      {"realworld/7228312.cif", {"O1 hydroxyl"}, {}},
+      {"realworld/backslash-n-separator-in-bibliography.cif", {}, {"O"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const Found f = analyse(c.file);
+    EXPECT_EQ(f.groups, c.groups);
+    EXPECT_EQ(f.possible, c.possible);
+    EXPECT_TRUE(f.balanced());
+  }
+}
+
 }  // namespace
 }  // namespace kaprino
