@@ -175,17 +175,102 @@ void find_hydrogen_sites(ChemistryWork& w) {
   w.site_h = hydrogen_sites_on_oxygen(w.crystal, w.symmetry, w.chem.connectivity.used, w.options.bonds);
 }
 
+namespace {
+
+// An oxygen held by metals only (or by nothing), k of graph g (molecule
+// `molecule`, not yet in chem.graphs), with `hydrogens` hydrogen atoms (0 or
+// 1): a water, a hydroxide or an oxide by the bond-valence sum it receives;
+// with one hydrogen present, a water lacking the other or a hydroxide.
+void decide_metal_oxygen(ChemistryWork& w, ChemGraph& g, std::size_t k, int molecule, int hydrogens) {
+  Chemistry& chem = w.chem;
+  const int atom = chem.molecules.molecules[molecule].sites[k].atom;
+  const double bvs_sum = w.metal_bvs[atom];
+  const std::vector<std::string>& site_h = w.site_h;
+  OxygenFinding& f = w.finding[atom];
+  f.metals = w.metals_of[atom];
+  f.metal_bond_valence = bvs_sum;
+  f.bond_valence_sum = bvs_sum;
+  const std::string bvs = bvs_sum >= 0.0 ? fixed_decimals(bvs_sum, 2) : "unknown";
+  const int nm = static_cast<int>(f.metals.size());
+  const std::string where =
+      nm == 0 ? "no bonded atom"
+              : "bound to " + std::to_string(nm) + " metal atom" + (nm > 1 ? "s" : "") + ", bond-valence sum " + bvs;
+  const MetalOxygen kind = classify_metal_oxygen(bvs_sum, nm);
+  g.atoms[k].fixed = true;
+  const bool waterlike = kind == MetalOxygen::water || kind == MetalOxygen::water_or_hydroxide;
+  if (hydrogens == 0 && !site_h[atom].empty()) {
+    f.role = OxygenRole::has_hydrogen;
+    f.reason = where + ", hydrogen site " + site_h[atom] + ": " + (waterlike ? "water" : "hydroxide");
+    g.atoms[k].charge = waterlike ? 0 : -1;
+  } else if (hydrogens == 0 && nm == 0 &&
+             nearest_hydrogen_bond_partner(w.crystal, w.symmetry, atom, kWaterPartnerReach) > kWaterPartnerReach) {
+    // A lone oxygen with nothing to hydrogen-bond with is no lattice
+    // water one could place hydrogen atoms on (nor a likely one).
+    f.role = OxygenRole::water;
+    f.sure = false;
+    f.reason = where + " and no N, O, S or halogen atom within " + fixed_decimals(kWaterPartnerReach, 1) +
+               " A to hydrogen-bond with: nothing orients its hydrogen atoms";
+    g.atoms[k].charge = 0;
+    g.atoms[k].missing_h = 2;
+    chem.missing_hydrogens[atom] = 2;
+  } else if (hydrogens == 0) {
+    switch (kind) {
+      case MetalOxygen::water:
+        f.role = OxygenRole::water;
+        f.reason = where + ": water";
+        g.atoms[k].charge = 0;
+        g.atoms[k].missing_h = 2;
+        chem.missing_hydrogens[atom] = 2;
+        break;
+      case MetalOxygen::water_or_hydroxide:
+      case MetalOxygen::hydroxide:
+        f.role = OxygenRole::hydroxide;
+        f.reason = where + (kind == MetalOxygen::hydroxide ? ": hydroxide" : ": water or hydroxide");
+        g.atoms[k].charge = -1;
+        g.atoms[k].missing_h = 1;
+        chem.missing_hydrogens[atom] = 1;
+        break;
+      case MetalOxygen::hydroxide_or_oxide:
+      case MetalOxygen::oxide:
+        f.role = OxygenRole::oxide;
+        f.reason = where + (kind == MetalOxygen::oxide ? ": oxide" : ": hydroxide or oxide");
+        g.atoms[k].charge = -2;
+        break;
+    }
+    // Where the sum leaves it open, the charge balance may add a proton.
+    if (kind == MetalOxygen::water_or_hydroxide || kind == MetalOxygen::hydroxide_or_oxide) {
+      ProtonSite t;
+      t.atom = atom;
+      t.molecule = molecule;
+      t.anion_images.push_back(static_cast<int>(k));
+      t.images = 1;
+      t.length = 3.0 - std::max(0.0, bvs_sum);  // the weaker the bonds, the more basic
+      t.evidence.basicity = 15.0;
+      t.evidence.reason = f.reason;
+      w.on_metals.push_back(t);
+    }
+  } else if (waterlike) {
+    f.role = OxygenRole::water;
+    f.sure = false;
+    f.reason = where + " and one hydrogen: a water lacking its second hydrogen";
+    g.atoms[k].charge = 0;
+    g.atoms[k].missing_h = 1;
+    chem.missing_hydrogens[atom] = 1;
+  } else {
+    f.role = OxygenRole::has_hydrogen;
+    f.reason = where + " and one hydrogen: hydroxide";
+    g.atoms[k].charge = -1;
+  }
+  w.decided[atom] = true;
+}
+
+}  // namespace
+
 void build_graphs(ChemistryWork& w) {
   const Crystal& crystal = w.crystal;
   const SymmetryTable& symmetry = w.symmetry;
   Chemistry& chem = w.chem;
   const Connectivity& con = chem.connectivity;
-  const std::vector<std::vector<SiteImage>>& metals_of = w.metals_of;
-  const std::vector<double>& metal_bvs = w.metal_bvs;
-  const std::vector<std::string>& site_h = w.site_h;
-  std::vector<OxygenFinding>& finding = w.finding;
-  std::vector<bool>& decided = w.decided;
-  std::vector<ProtonSite>& on_metals = w.on_metals;
   std::string& lacking = w.lacking;
   auto label = [&](int atom) { return w.label(atom); };
   chem.graphs.reserve(chem.molecules.molecules.size());
@@ -196,87 +281,11 @@ void build_graphs(ChemistryWork& w) {
       if (g.atoms[k].missing_h > 0 && graph_atoms_of_first(mol, k)) lacking += " " + label(mol.sites[k].atom);
     }
     for (std::size_t k = 0; k < g.atoms.size(); ++k) {
-      const int atom = mol.sites[k].atom;
       if (g.atoms[k].el != El::O) continue;
       const int hydrogens = g.hydrogen_count(static_cast<int>(k));
       const int heavy = static_cast<int>(g.links[k].size()) - hydrogens;
       if (heavy > 0 || hydrogens > 1) continue;
-      OxygenFinding& f = finding[atom];
-      f.metals = metals_of[atom];
-      f.metal_bond_valence = metal_bvs[atom];
-      f.bond_valence_sum = metal_bvs[atom];
-      const std::string bvs = metal_bvs[atom] >= 0.0 ? fixed_decimals(metal_bvs[atom], 2) : "unknown";
-      const int nm = static_cast<int>(f.metals.size());
-      const std::string where = nm == 0 ? "no bonded atom"
-                                        : "bound to " + std::to_string(nm) + " metal atom" + (nm > 1 ? "s" : "") +
-                                              ", bond-valence sum " + bvs;
-      const MetalOxygen kind = classify_metal_oxygen(metal_bvs[atom], nm);
-      g.atoms[k].fixed = true;
-      const bool waterlike = kind == MetalOxygen::water || kind == MetalOxygen::water_or_hydroxide;
-      if (hydrogens == 0 && !site_h[atom].empty()) {
-        f.role = OxygenRole::has_hydrogen;
-        f.reason = where + ", hydrogen site " + site_h[atom] + ": " + (waterlike ? "water" : "hydroxide");
-        g.atoms[k].charge = waterlike ? 0 : -1;
-      } else if (hydrogens == 0 && nm == 0 &&
-                 nearest_hydrogen_bond_partner(crystal, symmetry, atom, kWaterPartnerReach) > kWaterPartnerReach) {
-        // A lone oxygen with nothing to hydrogen-bond with is no lattice
-        // water one could place hydrogen atoms on (nor a likely one).
-        f.role = OxygenRole::water;
-        f.sure = false;
-        f.reason = where + " and no N, O, S or halogen atom within " + fixed_decimals(kWaterPartnerReach, 1) +
-                   " A to hydrogen-bond with: nothing orients its hydrogen atoms";
-        g.atoms[k].charge = 0;
-        g.atoms[k].missing_h = 2;
-        chem.missing_hydrogens[atom] = 2;
-      } else if (hydrogens == 0) {
-        switch (kind) {
-          case MetalOxygen::water:
-            f.role = OxygenRole::water;
-            f.reason = where + ": water";
-            g.atoms[k].charge = 0;
-            g.atoms[k].missing_h = 2;
-            chem.missing_hydrogens[atom] = 2;
-            break;
-          case MetalOxygen::water_or_hydroxide:
-          case MetalOxygen::hydroxide:
-            f.role = OxygenRole::hydroxide;
-            f.reason = where + (kind == MetalOxygen::hydroxide ? ": hydroxide" : ": water or hydroxide");
-            g.atoms[k].charge = -1;
-            g.atoms[k].missing_h = 1;
-            chem.missing_hydrogens[atom] = 1;
-            break;
-          case MetalOxygen::hydroxide_or_oxide:
-          case MetalOxygen::oxide:
-            f.role = OxygenRole::oxide;
-            f.reason = where + (kind == MetalOxygen::oxide ? ": oxide" : ": hydroxide or oxide");
-            g.atoms[k].charge = -2;
-            break;
-        }
-        // Where the sum leaves it open, the charge balance may add a proton.
-        if (kind == MetalOxygen::water_or_hydroxide || kind == MetalOxygen::hydroxide_or_oxide) {
-          ProtonSite t;
-          t.atom = atom;
-          t.molecule = static_cast<int>(chem.graphs.size());
-          t.anion_images.push_back(static_cast<int>(k));
-          t.images = 1;
-          t.length = 3.0 - std::max(0.0, metal_bvs[atom]);  // the weaker the bonds, the more basic
-          t.evidence.basicity = 15.0;
-          t.evidence.reason = f.reason;
-          on_metals.push_back(t);
-        }
-      } else if (waterlike) {
-        f.role = OxygenRole::water;
-        f.sure = false;
-        f.reason = where + " and one hydrogen: a water lacking its second hydrogen";
-        g.atoms[k].charge = 0;
-        g.atoms[k].missing_h = 1;
-        chem.missing_hydrogens[atom] = 1;
-      } else {
-        f.role = OxygenRole::has_hydrogen;
-        f.reason = where + " and one hydrogen: hydroxide";
-        g.atoms[k].charge = -1;
-      }
-      decided[atom] = true;
+      decide_metal_oxygen(w, g, k, static_cast<int>(chem.graphs.size()), hydrogens);
     }
     perceive_bond_orders(g, chem.notes);
     chem.graphs.push_back(std::move(g));
