@@ -14,10 +14,46 @@ namespace {
 
 using gemmi::El;
 
+// The sites that may take a proton, sorted for the balance: open (the
+// lengths leave it to the balance), reserve (the lengths say anion) and the
+// oxo-acid OH the lengths gave a proton (which may give it back); and the
+// protons the balance chose. The cell's charge is counted by its
+// composition (every part by its occupancy), or, where that does not
+// balance, with the kept parts counted whole.
+struct Balance {
+  std::vector<const ProtonSite*> open, reserve, oxo_acid, chosen;
+  bool by_composition = true;
+  double tolerance = kBalanced;
+  double base = 0.0;  // the cell's charge before the balance
+  bool balanced = false;
+};
+
 // Charge change of the cell when the given images of an atom gain a proton.
-double cell_change(const Chemistry& chem, const ProtonSite& t) {
-  if (chem.molecules.molecules[t.molecule].extended) return chem.connectivity.multiplicity[t.atom];
-  return copies_in_cell(chem, t.molecule) * static_cast<double>(t.anion_images.size());
+double cell_change(const Chemistry& chem, const ProtonSite& t, const Balance& b) {
+  const double share = b.by_composition ? chem.sites.weight[t.atom] : 1.0;
+  if (chem.molecules.molecules[t.molecule].extended) return chem.connectivity.multiplicity[t.atom] * share;
+  return copies_in_cell(chem, t.molecule) * static_cast<double>(t.anion_images.size()) * share;
+}
+
+// The cell's charge as the balance counts it.
+double balance_charge(const Chemistry& chem, const Balance& b) {
+  if (b.by_composition) return cell_charge(chem);
+  double q = 0.0;
+  for (std::size_t atom = 0; atom < chem.connectivity.used.size(); ++atom)
+    q += atom_cell_charge(chem, static_cast<int>(atom));
+  return q;
+}
+
+// Whether the composition has partial shares that carry a charge: its
+// charge is then known only as well as the refined occupancies, within
+// kBalancedByOccupancy of a whole number.
+bool partial_composition(const Chemistry& chem) {
+  if (chem.left_out_charge != 0.0) return true;
+  for (std::size_t atom = 0; atom < chem.sites.weight.size(); ++atom)
+    if (chem.connectivity.used[atom] && chem.sites.weight[atom] < 1.0 &&
+        atom_cell_charge(chem, static_cast<int>(atom)) != 0.0)
+      return true;
+  return false;
 }
 
 void protonate(Chemistry& chem, const ProtonSite& t) {
@@ -29,31 +65,21 @@ void protonate(Chemistry& chem, const ProtonSite& t) {
   chem.missing_hydrogens[t.atom] += 1;
 }
 
-// The sites that may take a proton, sorted for the balance: open (the
-// lengths leave it to the balance), reserve (the lengths say anion) and the
-// oxo-acid OH the lengths gave a proton (which may give it back); and the
-// protons the balance chose.
-struct Balance {
-  std::vector<const ProtonSite*> open, reserve, oxo_acid, chosen;
-  double base = 0.0;  // the cell's charge before the balance
-  bool balanced = false;
-};
-
 // The open sites, most basic first, that take `need` protons per cell;
 // whether they balance it.
 bool protons_for(const Chemistry& chem, const std::vector<const ProtonSite*>& open, double need,
-                 std::vector<const ProtonSite*>& chosen) {
+                 std::vector<const ProtonSite*>& chosen, const Balance& b) {
   chosen.clear();
-  if (need < -kBalanced) return false;
+  if (need < -b.tolerance) return false;
   for (const ProtonSite* t : open) {
-    if (need < kBalanced) break;
-    const double c = cell_change(chem, *t);
-    if (c <= need + kBalanced) {
+    if (need < b.tolerance) break;
+    const double c = cell_change(chem, *t, b);
+    if (c <= need + b.tolerance) {
       chosen.push_back(t);
       need -= c;
     }
   }
-  return std::fabs(need) < kBalanced;
+  return std::fabs(need) < b.tolerance;
 }
 
 // Oxygen atoms whose bond lengths say they lost their hydrogen take it;
@@ -92,8 +118,8 @@ void sort_proton_sites(ChemistryWork& w, Balance& b) {
 
 // The open sites, most basic first, take the protons the cell lacks;
 // failing that, metals with another usual state change, fewest first;
-// failing that, the reserve is weighed too.
-void choose_protons(ChemistryWork& w, Balance& b) {
+// failing that, the reserve is weighed too. Whether that balances.
+bool try_balance(ChemistryWork& w, Balance& b) {
   const Crystal& crystal = w.crystal;
   Chemistry& chem = w.chem;
   const Connectivity& con = chem.connectivity;
@@ -103,9 +129,9 @@ void choose_protons(ChemistryWork& w, Balance& b) {
   std::vector<const ProtonSite*>& chosen = b.chosen;
   auto label = [&](int atom) { return w.label(atom); };
   auto protons_for = [&](double need, std::vector<const ProtonSite*>& out) {
-    return kaprino::protons_for(chem, open, need, out);
+    return kaprino::protons_for(chem, open, need, out, b);
   };
-  b.base = cell_charge(chem);
+  b.base = balance_charge(chem, b);
   const double base = b.base;
   bool balanced = protons_for(-base, chosen);
   if (!balanced && !variable.empty() && variable.size() <= 12) {
@@ -122,7 +148,8 @@ void choose_protons(ChemistryWork& w, Balance& b) {
         if (mask >> v & 1) {
           const int atom = variable[v];
           const std::vector<int> states = oxidation_states(crystal.atoms[atom].element.elem);
-          change += (states[1] - states[0]) * con.multiplicity[atom];
+          change +=
+              (states[1] - states[0]) * con.multiplicity[atom] * (b.by_composition ? chem.sites.weight[atom] : 1.0);
         }
       if (protons_for(-(base + change), chosen)) {
         balanced = true;
@@ -151,14 +178,32 @@ void choose_protons(ChemistryWork& w, Balance& b) {
       protons_for(-base, chosen);
     }
   }
-  b.balanced = balanced;
+  return balanced;
+}
+
+// The balance by the composition; where that has partial shares and does
+// not balance (a mineral's substitutions, occupancies refined apart), the
+// kept parts counted whole, as they are placed.
+void choose_protons(ChemistryWork& w, Balance& b) {
+  const bool partial = partial_composition(w.chem);
+  b.by_composition = true;
+  b.tolerance = partial ? kBalancedByOccupancy : kBalanced;
+  b.balanced = try_balance(w, b);
+  if (b.balanced || !partial) return;
+  const double by_composition = b.base;
+  b.by_composition = false;
+  b.tolerance = kBalanced;
+  b.balanced = try_balance(w, b);
+  if (b.balanced)
+    w.chem.notes.push_back("charge balance: by the occupancy of every part the cell holds " +
+                           fixed_decimals(by_composition, 2) + " e; the kept parts, counted whole, balance");
 }
 
 // Too many protons: an oxo-acid's oxygen lengthened by a strong hydrogen
 // bond it accepts looks like an OH. Those with the weakest case (the
 // largest bond-valence sum) give theirs back while that balances.
 void give_back_protons(ChemistryWork& w, Balance& b) {
-  if (b.balanced || b.base <= kBalanced || b.oxo_acid.empty()) return;
+  if (b.balanced || b.base <= b.tolerance || b.oxo_acid.empty()) return;
   Chemistry& chem = w.chem;
   std::vector<OxygenFinding>& finding = w.finding;
   std::vector<const ProtonSite*>& oxo_acid = b.oxo_acid;
@@ -170,14 +215,14 @@ void give_back_protons(ChemistryWork& w, Balance& b) {
   double excess = base;
   std::vector<const ProtonSite*> back;
   for (const ProtonSite* t : oxo_acid) {
-    if (excess < kBalanced) break;
-    const double c = cell_change(chem, *t);
-    if (c <= excess + kBalanced) {
+    if (excess < b.tolerance) break;
+    const double c = cell_change(chem, *t, b);
+    if (c <= excess + b.tolerance) {
       back.push_back(t);
       excess -= c;
     }
   }
-  if (std::fabs(excess) < kBalanced) {
+  if (std::fabs(excess) < b.tolerance) {
     b.balanced = true;
     for (const ProtonSite* t : back) {
       ChemGraph& g = chem.graphs[t->molecule];
@@ -251,8 +296,8 @@ void check_balance(ChemistryWork& w, const Balance& b) {
   const Connectivity& con = chem.connectivity;
   std::vector<OxygenFinding>& finding = w.finding;
   const int n = w.size();
-  chem.cell_charge = cell_charge(chem);
-  if (std::fabs(chem.cell_charge) >= kBalanced) {
+  chem.cell_charge = balance_charge(chem, b);
+  if (std::fabs(chem.cell_charge) >= b.tolerance) {
     chem.notes.push_back("the charges do not balance: " + fixed_decimals(chem.cell_charge, 2) +
                          " e per cell (a counter-ion, a metal's state or an N-H hydrogen missing?)");
     for (const ProtonSite* t : b.open) {

@@ -1,7 +1,8 @@
 // The chemistry of a structure as read: molecules, charges, oxygen roles.
 #include "chem/chemistry.hpp"
 
-#include <cmath>  // for floor
+#include <algorithm>  // for find
+#include <cmath>      // for floor
 
 #include "chem/bond_orders.hpp"
 #include "chem/bond_valence.hpp"
@@ -118,19 +119,24 @@ double copies_in_cell(const Chemistry& chem, int molecule) {
   return static_cast<double>(chem.connectivity.multiplicity[atom]) / count;
 }
 
-double cell_charge(const Chemistry& chem) {
-  double q = 0.0;
-  for (int atom : chem.molecules.metals) q += chem.metal_charge[atom] * chem.connectivity.multiplicity[atom];
-  for (std::size_t m = 0; m < chem.graphs.size(); ++m) {
-    const ChemGraph& g = chem.graphs[m];
-    const Molecule& mol = chem.molecules.molecules[m];
-    if (mol.extended) {
-      for (std::size_t k = 0; k < g.atoms.size(); ++k)
-        q += g.atoms[k].charge * chem.connectivity.multiplicity[mol.sites[k].atom];
-    } else {
-      q += g.total_charge() * copies_in_cell(chem, static_cast<int>(m));
-    }
+double atom_cell_charge(const Chemistry& chem, int atom) {
+  if (!chem.connectivity.used[atom]) return 0.0;
+  const int m = chem.molecules.molecule_of[atom];
+  if (m < 0) {
+    const std::vector<int>& metals = chem.molecules.metals;
+    const bool metal = std::find(metals.begin(), metals.end(), atom) != metals.end();
+    return metal ? chem.metal_charge[atom] * chem.connectivity.multiplicity[atom] : 0.0;
   }
+  const ChemGraph& g = chem.graphs[m];
+  double q = 0.0;
+  for (int k : graph_atoms_of(chem, atom)) q += g.atoms[k].charge;
+  return q * (chem.molecules.molecules[m].extended ? chem.connectivity.multiplicity[atom] : copies_in_cell(chem, m));
+}
+
+double cell_charge(const Chemistry& chem) {
+  double q = chem.left_out_charge;
+  for (std::size_t atom = 0; atom < chem.sites.weight.size(); ++atom)
+    q += atom_cell_charge(chem, static_cast<int>(atom)) * chem.sites.weight[atom];
   return q;
 }
 
@@ -140,6 +146,7 @@ void resolve_structure(ChemistryWork& w) {
   Chemistry& chem = w.chem;
   const int n = w.size();
   chem.sites = select_major_sites(crystal, symmetry);
+  if (w.selection) chem.sites.kept = *w.selection;
   chem.notes = chem.sites.warnings;
   chem.connectivity = find_connectivity(crystal, symmetry, chem.sites.kept, w.options.bonds);
   const Connectivity& con = chem.connectivity;
@@ -426,6 +433,36 @@ void set_metal_charges(ChemistryWork& w) {
   }
 }
 
+void count_left_out_parts(ChemistryWork& w) {
+  Chemistry& chem = w.chem;
+  const SiteSelection& sites = chem.sites;
+  std::vector<int> counted;  // left-out atoms with a share
+  for (int atom = 0; atom < w.size(); ++atom)
+    if (!sites.kept[atom] && sites.alternative[atom] && sites.weight[atom] > 0.0) counted.push_back(atom);
+  chem.left_out_charge = 0.0;
+  if (counted.empty()) return;
+  // The same analysis of the cell with the left-out parts in place of the
+  // kept ones: the formal charges they have there.
+  ChemistryWork other(w.crystal, w.symmetry, w.options);
+  other.selection = &sites.alternative;
+  resolve_structure(other);
+  find_metal_bonds(other);
+  find_hydrogen_sites(other);
+  build_graphs(other);
+  classify_bonded_oxygen(other);
+  set_metal_charges(other);
+  std::string charged;
+  for (int atom : counted) {
+    const double q = atom_cell_charge(other.chem, atom) * sites.weight[atom];
+    if (q == 0.0) continue;
+    chem.left_out_charge += q;
+    charged += " " + w.label(atom);
+  }
+  if (!charged.empty())
+    chem.notes.push_back("charge balance: parts left out counted by their occupancy, " +
+                         fixed_decimals(chem.left_out_charge, 2) + " e per cell:" + charged);
+}
+
 Chemistry analyse_chemistry(const Crystal& crystal, const SymmetryTable& symmetry, const ChemistryOptions& options) {
   ChemistryWork w(crystal, symmetry, options);
   resolve_structure(w);
@@ -435,6 +472,7 @@ Chemistry analyse_chemistry(const Crystal& crystal, const SymmetryTable& symmetr
   classify_bonded_oxygen(w);
   find_nitrogen_sites(w);
   set_metal_charges(w);
+  count_left_out_parts(w);
   balance_cell_charge(w);
   return std::move(w.chem);
 }

@@ -11,6 +11,9 @@
 namespace kaprino {
 
 constexpr double kBalanced = 1e-3;  // e per cell
+// Where the composition has partial occupancies, refined occupancies
+// leave its charge this far (e per cell) from a whole number.
+constexpr double kBalancedByOccupancy = 0.3;
 
 struct ChemistryWork {
   ChemistryWork(const Crystal& c, const SymmetryTable& s, const ChemistryOptions& o)
@@ -18,6 +21,7 @@ struct ChemistryWork {
   const Crystal& crystal;
   const SymmetryTable& symmetry;
   const ChemistryOptions& options;
+  const std::vector<bool>* selection = nullptr;  // the atoms to analyse, instead of the major parts
   Chemistry chem;
   std::vector<std::vector<SiteImage>> metals_of;  // per oxygen atom: the metal atoms bonded to it
   std::vector<double> metal_bvs;                  // their bond-valence sum (negative: not known)
@@ -52,11 +56,17 @@ void classify_bonded_oxygen(ChemistryWork& w);
 void find_nitrogen_sites(ChemistryWork& w);
 // Metals at their usual (or the user's) charge.
 void set_metal_charges(ChemistryWork& w);
+// The charge per cell of the parts left out, by their shares in the
+// composition, from an analysis with them in place of the kept parts.
+void count_left_out_parts(ChemistryWork& w);
 // The charge balance of the cell decides the open cases, and the findings
 // are recorded in chem.oxygens (charge_balance.cpp).
 void balance_cell_charge(ChemistryWork& w);
 
 // The molecule's copies in the unit cell.
 double copies_in_cell(const Chemistry& chem, int molecule);
+// The formal charge an atom of the asymmetric unit brings to the cell: all
+// its images (0 for an atom not used).
+double atom_cell_charge(const Chemistry& chem, int atom);
 
 }  // namespace kaprino

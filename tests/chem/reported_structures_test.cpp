@@ -67,6 +67,31 @@ TEST(ReportedStructures, NoGroupWhereTheFileHoldsTheHydrogen) {
   EXPECT_TRUE(phosphonate.balanced());
 }
 
+// A counter-ion in parts that are left out still balances the anion: the
+// balance counts the whole composition, every part by its occupancy (Na+
+// over three sites of 0.40, 0.35 and 0.25 beside an acetate; the
+// phosphonates of 4503694 beside an ammonium in parts of 0.56 and 0.44).
+TEST(ReportedStructures, CounterIonsInPartsLeftOutBalanceTheAnions) {
+  struct Case {
+    const char* file;
+    const char* oxygen;  // an anion's oxygen that must not become a hydroxyl
+  } cases[] = {
+      {"made/acetate_spread_sodium.cif", "O1"},
+      {"reported/4503694.cif", "O7"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const Found f = analyse(c.file);
+    EXPECT_TRUE(f.groups.empty());
+    EXPECT_NE(f.role(c.oxygen), "hydroxyl");
+    EXPECT_TRUE(f.balanced());
+    EXPECT_NEAR(f.chem.cell_charge, 0.0, 1e-6);
+  }
+  const Found sodium = analyse("made/acetate_spread_sodium.cif");
+  EXPECT_NEAR(sodium.chem.left_out_charge, 1.0, 1e-9);
+  EXPECT_EQ(sodium.role("O1"), "anion");
+}
+
 // Waters labelled Wat(4) and Wat(5) without a type symbol, in a formula
 // without tungsten: oxygen atoms, two waters lacking their hydrogen atoms.
 TEST(ReportedStructures, WaterLabelsWithoutTypeSymbolsAreOxygen) {
