@@ -60,12 +60,19 @@ struct Chemistry {
   // whether or not it becomes a group. Those missing on C and N by their
   // geometry are counted in the graphs only.
   std::vector<int> missing_hydrogens;
-  double cell_charge = 0.0;        // charge of the unit cell with these choices
+  // Charge per cell of the parts left out, each atom by its share in the
+  // composition (SiteSelection::weight), with the formal charges it has
+  // in place of the kept part of its site.
+  double left_out_charge = 0.0;
+  double cell_charge = 0.0;        // charge of the unit cell with these choices, by the composition
   std::vector<std::string> notes;  // warnings of every step
 };
 
 // Resolves disorder, finds bonds and molecules, perceives bond orders and
 // formal charges (terminal O- first), then balances the charge of the cell.
+// The major part of each disordered site is analysed; the balance counts
+// the whole composition, every part by its occupancy, so that a counter-ion
+// in a part left out still balances the anions.
 // An oxygen atom with a hydrogen site of the file within bonding reach (any
 // occupancy or disorder part, kept or not, symmetry images included) has
 // its hydrogen. Oxygen held by metals only is a water, a hydroxide or an
@@ -84,8 +91,9 @@ Chemistry analyse_chemistry(const Crystal& crystal, const SymmetryTable& symmetr
 // metals and unused atoms.
 std::vector<int> graph_atoms_of(const Chemistry& chem, int atom);
 
-// The charge of the unit cell: the formal charges of every molecule and
-// the metals' charges.
+// The charge of the unit cell by its composition: the formal charges of
+// every molecule and the metals' charges, each atom by its share, and the
+// parts left out by theirs.
 double cell_charge(const Chemistry& chem);
 
 }  // namespace kaprino

@@ -1,7 +1,7 @@
 // Disorder: the major part of each disordered site.
 #include "chem/disorder.hpp"
 
-#include <algorithm>  // for min
+#include <algorithm>  // for clamp, min
 #include <cmath>      // for floor
 #include <cstdio>     // for snprintf
 #include <map>
@@ -90,6 +90,9 @@ SiteSelection select_major_sites(const Crystal& crystal, const SymmetryTable& sy
   sel.kept.assign(n, true);
   std::vector<double> occupancy(n);
   for (int i = 0; i < n; ++i) occupancy[i] = crystal.atoms[i].occupancy * symmetry.site_order(i);
+  sel.weight.resize(n);
+  for (int i = 0; i < n; ++i) sel.weight[i] = std::clamp(occupancy[i], 0.0, 1.0);
+  sel.alternative.assign(n, true);
 
   // Atoms near each other, on the grid of every image in the unit cell.
   const NeighbourSearch search(crystal, {}, kSameSpot, kSameSiteReach);
@@ -103,6 +106,8 @@ SiteSelection select_major_sites(const Crystal& crystal, const SymmetryTable& sy
       if (j < i && sel.kept[j] && crystal.atoms[j].part == 0 && crystal.atoms[j].element == crystal.atoms[i].element &&
           crystal.atoms[j].label != crystal.atoms[i].label) {
         sel.kept[i] = false;
+        sel.weight[i] = 0.0;
+        sel.alternative[i] = false;
         sel.warnings.push_back("left out " + crystal.atoms[i].label + ": the site of " + crystal.atoms[j].label +
                                " written twice");
         break;
@@ -126,10 +131,30 @@ SiteSelection select_major_sites(const Crystal& crystal, const SymmetryTable& sy
       together += occupancy[j];
       strongest = strongest && (occupancy[j] < occupancy[i] || (occupancy[j] == occupancy[i] && j > i));
     }
-    if (strongest && together >= 0.5 - 1e-6) continue;
+    if (strongest && together >= 0.5 - 1e-6) {
+      sel.weight[i] = std::min(together, 1.0);
+      continue;
+    }
     sel.kept[i] = false;
+    // Where the site's strongest atom stands for it, the others count in it.
+    if (together >= 0.5 - 1e-6) {
+      sel.weight[i] = 0.0;
+      sel.alternative[i] = false;
+    }
     sel.warnings.push_back("left out " + crystal.atoms[i].label + ": occupancy " + occupancy_text(occupancy[i]) +
                            " with no disorder part");
+  }
+  // A site shared by several elements (a mineral's substitution) counts in
+  // the composition as its kept atom, with the occupancy of them all.
+  for (int i : partial) {
+    if (sel.kept[i] || sel.weight[i] == 0.0) continue;
+    for (int j = 0; j < n; ++j) {
+      if (!sel.kept[j] || crystal.atoms[j].part != 0 || shortest_distance(symmetry, i, j) >= kSharedSite) continue;
+      sel.weight[j] = std::min(1.0, sel.weight[j] + occupancy[i]);
+      sel.weight[i] = 0.0;
+      sel.alternative[i] = false;
+      break;
+    }
   }
 
   // Disordered sites: atoms of one part within reach of each other, and
@@ -173,7 +198,35 @@ SiteSelection select_major_sites(const Crystal& crystal, const SymmetryTable& sy
       }
     }
     // A part alone in its site is weighed against an empty site.
-    if (parts.size() == 1 && (best_mean >= 0.5 - 1e-6 || parts.begin()->first < 0)) continue;
+    if (parts.size() == 1 && (best_mean >= 0.5 - 1e-6 || parts.begin()->first < 0)) {
+      if (parts.begin()->first < 0)
+        for (int i : site.second) sel.weight[i] = 1.0;
+      continue;
+    }
+    // The composition: the kept part with its own occupancy; the second
+    // part, in place of the kept one, with that of every minor part.
+    if (parts.size() > 1) {
+      int second = 0;
+      double second_mean = -1.0, minor = 0.0;
+      for (const auto& [part, atoms] : parts) {
+        if (part == best_part) continue;
+        double sum = 0.0;
+        for (int i : atoms) sum += occupancy[i];
+        const double mean = sum / static_cast<double>(atoms.size());
+        minor += mean;
+        if (mean > second_mean + 1e-6) {
+          second_mean = mean;
+          second = part;
+        }
+      }
+      for (const auto& [part, atoms] : parts)
+        for (int i : atoms) {
+          sel.alternative[i] = part == second;
+          if (part == best_part) sel.weight[i] = std::clamp(occupancy[i], 0.0, 1.0);
+          if (part == second) sel.weight[i] = std::clamp(minor, 0.0, 1.0);
+          if (part != best_part && part != second) sel.weight[i] = 0.0;
+        }
+    }
     for (const auto& [part, atoms] : parts) {
       if (part == best_part && parts.size() > 1) continue;
       std::string labels;

@@ -14,6 +14,15 @@ struct SiteSelection {
   std::vector<bool> kept;             // per atom of Crystal::atoms
   std::vector<int> left_out;          // the atoms not kept, in file order
   std::vector<std::string> warnings;  // one per left-out part, naming its atoms
+  // The composition of the cell, for its charge balance: per atom, its
+  // share (its occupancy, times the order of its site symmetry, at most 1;
+  // 0 for an atom another one stands for), and the selection that holds
+  // the parts left out in place of the kept part of their site (the
+  // second part of each disordered site, standing for every minor part;
+  // the left-out atoms alone in their site). Without disorder or partial
+  // occupancy every share is 1 and `alternative` is `kept`.
+  std::vector<double> weight;
+  std::vector<bool> alternative;
 };
 
 // Atoms of a disorder part (PART n, CIF disorder group) are grouped into
@@ -29,6 +38,10 @@ struct SiteSelection {
 // that, the one with the most occupancy is kept when together they reach it.
 // An unmarked atom on the very spot of an earlier one of its element, under
 // another label, is the same site written twice, and left out.
+// Shares: a kept unmarked atom that stands for a shared site has the
+// site's; the kept part of a disordered site has its own occupancy and its
+// second part the occupancy of all minor parts together; a part completed
+// by its own image (negative number, alone in its site) counts whole.
 SiteSelection select_major_sites(const Crystal& crystal, const SymmetryTable& symmetry);
 
 }  // namespace kaprino

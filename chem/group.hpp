@@ -11,6 +11,14 @@ namespace kaprino {
 
 enum class GroupKind { hydroxyl, water };
 
+// A bond of an oxygen atom to a heavy atom (its carrier or a metal) and
+// the bond valence it gives; valence negative: no parameters for the pair.
+struct OxygenBond {
+  SiteImage atom;
+  double length = 0.0;
+  double valence = -1.0;
+};
+
 struct Group {
   int oxygen = -1;  // index into Crystal::atoms
   GroupKind kind = GroupKind::hydroxyl;
@@ -20,6 +28,7 @@ struct Group {
   // bond-valence sum it receives, the charge balance, in words.
   std::string evidence;
   double bond_valence_sum = -1.0;  // from its carrier and metals; negative: not known
+  std::vector<OxygenBond> bonds;   // to its carrier and metals
 };
 
 // The number of hydrogen atoms the group lacks.

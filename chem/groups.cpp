@@ -1,11 +1,26 @@
 // The groups whose hydrogen atoms are to be placed.
 #include "chem/groups.hpp"
 
+#include "chem/bond_valence.hpp"
+#include "chem/metal_charges.hpp"  // for metal_oxygen_bond_valence
 #include "crystal/file_error.hpp"
 
 namespace kaprino {
 
 namespace {
+
+// The oxygen atom's bonds to heavy atoms, with their bond valences.
+std::vector<OxygenBond> heavy_bonds(const Crystal& crystal, const Chemistry& chem, int atom) {
+  std::vector<OxygenBond> out;
+  for (const Neighbour& nb : chem.connectivity.neighbours[atom]) {
+    const gemmi::El el = crystal.atoms[nb.image.atom].element.elem;
+    if (gemmi::is_hydrogen(el)) continue;
+    const double v =
+        gemmi::is_metal(el) ? metal_oxygen_bond_valence(el, nb.distance) : oxygen_bond_valence(el, nb.distance);
+    out.push_back(OxygenBond{nb.image, nb.distance, v});
+  }
+  return out;
+}
 
 const OxygenFinding* finding_of(const Chemistry& chem, int atom) {
   for (const OxygenFinding& f : chem.oxygens)
@@ -90,7 +105,8 @@ GroupSearch find_groups(const Crystal& crystal, const Chemistry& chem, const Gro
                                  ? f.role == OxygenRole::water
                                  : f.role == OxygenRole::hydroxyl || f.role == OxygenRole::hydroxide;
     if (!f.sure || !placed_role) {
-      out.possible.push_back(PossibleGroup{f.atom, kind, f.reason});
+      out.possible.push_back(
+          PossibleGroup{f.atom, kind, f.reason, f.bond_valence_sum, heavy_bonds(crystal, chem, f.atom)});
       continue;
     }
     Group g;
@@ -100,6 +116,7 @@ GroupSearch find_groups(const Crystal& crystal, const Chemistry& chem, const Gro
     g.metals = f.metals;
     g.evidence = f.reason;
     g.bond_valence_sum = f.bond_valence_sum;
+    g.bonds = heavy_bonds(crystal, chem, f.atom);
     out.groups.push_back(g);
   }
   return out;

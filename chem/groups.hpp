@@ -22,6 +22,8 @@ struct PossibleGroup {
   int oxygen = -1;
   GroupKind kind = GroupKind::hydroxyl;
   std::string reason;
+  double bond_valence_sum = -1.0;  // from its carrier and metals; negative: not known
+  std::vector<OxygenBond> bonds;   // to its carrier and metals
 };
 
 struct GroupSearch {

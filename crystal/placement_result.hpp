@@ -67,6 +67,26 @@ struct PlacedHydrogen {
   bool symmetry_image() const { return !written && (reason.empty() || reason == kSymmetryImage); }
 };
 
+// A bond of an oxygen atom that may lack hydrogen: to its carrier or to a
+// metal, with the bond valence it gives (Brese and O'Keeffe).
+struct EvidenceBond {
+  std::string atom;     // label in the user's file
+  double length = 0;    // A
+  double valence = -1;  // valence units; negative: no parameters for the pair
+};
+
+// Why an oxygen atom was taken as lacking hydrogen atoms (a group placed) or
+// left as a possible group: its bonds, the bond-valence sum it receives and
+// the decision in words (the charge balance's part in it included).
+struct GroupEvidence {
+  std::string oxygen;            // label in the user's file
+  std::string kind;              // "hydroxyl" or "water"
+  bool group = true;             // false: a possible group, left out
+  double bond_valence_sum = -1;  // from its carrier and metals; negative: not known
+  std::vector<EvidenceBond> bonds;
+  std::string reason;
+};
+
 struct StructureResult {
   std::string name;                 // output name (file name without extension)
   std::string source;               // the input file
@@ -77,9 +97,11 @@ struct StructureResult {
   // Groups the chosen method left without hydrogens, each "O3 (water): why";
   // a structure with any is incomplete, and fails.
   std::vector<std::string> unplaced;
-  std::string classic_not_run;       // why the classic method was not run; empty when it was
-  std::string error;                 // empty when it succeeded
-  std::vector<std::string> outputs;  // paths of the files written
+  std::string classic_not_run;          // why the classic method was not run; empty when it was
+  std::vector<GroupEvidence> evidence;  // every group, then every possible group left out
+  double cell_charge = 0;               // e per cell with the hydrogen atoms found missing
+  std::string error;                    // empty when it succeeded
+  std::vector<std::string> outputs;     // paths of the files written
 
   // Placed: no error and no group left without hydrogens.
   bool complete() const { return error.empty() && unplaced.empty(); }

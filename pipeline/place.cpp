@@ -136,6 +136,8 @@ StructureResult place_structure(const std::string& input, const std::string& nam
     const Crystal& c = prep.crystal;
     result.warnings = prep.warnings;
     for (const std::string& p : prep.possible) result.warnings.push_back("possible group left out: " + p);
+    result.evidence = prep.evidence;
+    result.cell_charge = prep.cell_charge;
     if (prep.groups.empty()) throw FileError(input, 0, "no hydroxyl group or water molecule lacks its hydrogen atoms");
     const SymmetryTable sym(c);
 

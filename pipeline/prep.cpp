@@ -71,6 +71,20 @@ std::vector<SiteImage> assembled_images(const Crystal& c, const SymmetryTable& s
   return written;
 }
 
+// The evidence on one oxygen atom, under the labels of the user's file.
+GroupEvidence evidence_of(const Crystal& c, int oxygen, GroupKind kind, bool group, double bvs,
+                          const std::vector<OxygenBond>& bonds, const std::string& reason) {
+  GroupEvidence e;
+  e.oxygen = c.atoms[static_cast<std::size_t>(oxygen)].label;
+  e.kind = kind_name(kind);
+  e.group = group;
+  e.bond_valence_sum = bvs;
+  for (const OxygenBond& b : bonds)
+    e.bonds.push_back(EvidenceBond{c.atoms[static_cast<std::size_t>(b.atom.atom)].label, b.length, b.valence});
+  e.reason = reason;
+  return e;
+}
+
 // The labels, images and settings of the classic runs; throws FileError
 // when the classic run cannot take the structure.
 void prepare_runs(PrepResult& r, const SymmetryTable& sym, const Chemistry& chem);
@@ -183,6 +197,11 @@ PrepResult prepare_structure(const PrepOptions& options) {
   std::stable_sort(r.groups.begin(), r.groups.end(), [](const PreparedGroup& a, const PreparedGroup& b) {
     return a.group.kind == GroupKind::hydroxyl && b.group.kind == GroupKind::water;
   });
+  for (const PreparedGroup& g : r.groups)
+    r.evidence.push_back(
+        evidence_of(c, g.group.oxygen, g.group.kind, true, g.group.bond_valence_sum, g.group.bonds, g.group.evidence));
+  for (const PossibleGroup& p : found.possible)
+    r.evidence.push_back(evidence_of(c, p.oxygen, p.kind, false, p.bond_valence_sum, p.bonds, p.reason));
   for (GroupKind k : {GroupKind::hydroxyl, GroupKind::water})
     if (r.count(k) > kMostRunGroups && !r.classic_refusal)
       r.classic_refusal = FileError(options.input, 0,
@@ -276,6 +295,34 @@ std::vector<std::string> write_prep(const PrepResult& prep, const std::string& d
   return folders;
 }
 
+namespace {
+
+// "bonds: S 1.537 A (1.27 v.u.); bond-valence sum 1.27" for the terminal;
+// empty for an oxygen with no bond.
+std::string bonds_line(const GroupEvidence& e) {
+  if (e.bonds.empty()) return "";
+  std::string out = "bonds:";
+  char buf[64];
+  for (const EvidenceBond& b : e.bonds) {
+    std::snprintf(buf, sizeof buf, " %.3f A", b.length);
+    out += " " + b.atom + buf;
+    if (b.valence >= 0.0) {
+      std::snprintf(buf, sizeof buf, " (%.2f v.u.)", b.valence);
+      out += buf;
+    }
+    out += ";";
+  }
+  if (e.bond_valence_sum >= 0.0) {
+    std::snprintf(buf, sizeof buf, " bond-valence sum %.2f", e.bond_valence_sum);
+    out += buf;
+  } else {
+    out.pop_back();
+  }
+  return out;
+}
+
+}  // namespace
+
 std::string prep_report(const PrepResult& prep) {
   std::ostringstream out;
   const Crystal& c = prep.crystal;
@@ -292,8 +339,15 @@ std::string prep_report(const PrepResult& prep) {
       out << "  (run label " << prep.run_label[static_cast<std::size_t>(g.group.oxygen)] << ")";
     if (!g.group.evidence.empty()) out << "\n      " << g.group.evidence;
     out << "\n";
+    for (const GroupEvidence& e : prep.evidence)
+      if (e.group && e.oxygen == o.label && !bonds_line(e).empty()) out << "      " << bonds_line(e) << "\n";
   }
-  for (const std::string& p : prep.possible) out << "  possible group, left out: " << p << "\n";
+  for (std::size_t k = 0; k < prep.possible.size(); ++k) {
+    out << "  possible group, left out: " << prep.possible[k] << "\n";
+    const std::size_t e = prep.groups.size() + k;
+    if (e < prep.evidence.size() && !bonds_line(prep.evidence[e]).empty())
+      out << "      " << bonds_line(prep.evidence[e]) << "\n";
+  }
   char balance[80];
   std::snprintf(balance, sizeof balance, "Charge balance: %+.2f e per cell with the hydrogen atoms found missing\n",
                 std::fabs(prep.cell_charge) < 0.005 ? 0.0 : prep.cell_charge);

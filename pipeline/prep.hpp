@@ -12,6 +12,7 @@
 #include "chem/group.hpp"
 #include "crystal/crystal.hpp"
 #include "crystal/file_error.hpp"
+#include "crystal/placement_result.hpp"  // for GroupEvidence
 #include "crystal/site_image.hpp"
 #include "pipeline/prep_options.hpp"
 
@@ -38,6 +39,9 @@ struct PrepResult {
   std::vector<bool> kept;             // per atom: taken into the runs (major disorder part)
   std::vector<PreparedGroup> groups;  // hydroxyl groups first, then water molecules
   std::vector<std::string> possible;  // oxygen atoms that may lack H, left out, with the reason
+  // Why each group was found and each possible group left out: bonds,
+  // bond-valence sums and the decision (groups first, in their order).
+  std::vector<GroupEvidence> evidence;
   std::vector<std::string> warnings;
   std::string charge_model;  // one line saying where the charges come from
   double cell_charge = 0.0;  // formal charge of the unit cell with the groups' hydrogen atoms

@@ -66,6 +66,17 @@ table.hbonds { border-collapse: collapse; width: 100%; font-variant-numeric: tab
 .none { color: var(--muted); font-style: italic; }
 .warn { color: var(--warn); font-size: 12.5px; min-width: 13em; }
 .warn ul { margin: 0; padding-left: 16px; }
+table.evidence { border-collapse: collapse; width: 100%; font-variant-numeric: tabular-nums; }
+.evidence th, .evidence td { padding: 5px 9px; border-bottom: 1px solid var(--line); text-align: left;
+                             vertical-align: top; }
+.evidence thead th { background: var(--soft); color: #39424e; font-size: 12.5px; font-weight: 600;
+                     border-bottom: 1px solid #b9c2cd; }
+.evidence .num { text-align: right; white-space: nowrap; }
+.evidence td.label { font-weight: 600; white-space: nowrap; }
+.evidence tr.possible td { color: #47505c; background: var(--warn-bg); }
+.evidence td.reason { font-size: 12.5px; max-width: 520px; }
+.bond-item { display: block; white-space: nowrap; }
+.kind-inline { color: var(--muted); font-size: 12px; }
 .footnote { color: var(--muted); font-size: 12.5px; margin: 8px 0 0; max-width: 980px; }
 .plots { display: grid; grid-template-columns: repeat(auto-fill, minmax(520px, 1fr)); gap: 18px; }
 figure.plot { margin: 0; border: 1px solid var(--line); border-radius: 6px; padding: 10px 12px 8px; }
@@ -143,6 +154,36 @@ std::string problems(const StructureResult& s) {
     out += "</ul></section>";
   }
   return out;
+}
+
+// Why each group was found and each possible group left out: the oxygen
+// atom's bonds with their bond valences, the sum it receives, the decision;
+// and the charge of the cell with the hydrogen atoms found missing.
+std::string evidence_section(const StructureResult& s) {
+  if (s.evidence.empty()) return "";
+  std::string out =
+      "<section><h2>Why these groups</h2><p class=\"lead\">Each oxygen atom found lacking hydrogen, and each "
+      "left out as only possibly so, with its bonds (bond valences by Brese and O\u2019Keeffe, in valence units) "
+      "and the bond-valence sum it receives. Charge of the unit cell with the hydrogen atoms found missing: <b>" +
+      html_number(std::fabs(s.cell_charge) < 0.005 ? 0.0 : s.cell_charge, 2) +
+      " e</b>.</p><div class=\"table-wrap\"><table class=\"evidence\"><thead><tr><th>Oxygen</th><th>Taken as</th>"
+      "<th>Bonds</th><th class=\"num\">Bond-valence sum</th><th>Decision</th></tr></thead><tbody>";
+  for (const GroupEvidence& e : s.evidence) {
+    out += std::string("<tr class=\"") + (e.group ? "group" : "possible") + "\">";
+    out += cell("label", html_escape(e.oxygen) + "<span class=\"kind\">" + html_escape(e.kind) + "</span>");
+    out += cell("", e.group ? "group, placed" : "possible group, left out");
+    std::string bonds;
+    for (const EvidenceBond& b : e.bonds) {
+      bonds += "<span class=\"bond-item\">" + html_escape(b.atom) + " " + html_number(b.length, 3) + " \u00c5";
+      if (b.valence >= 0.0) bonds += " <span class=\"kind-inline\">(" + html_number(b.valence, 2) + ")</span>";
+      bonds += "</span>";
+    }
+    out += bonds.empty() ? cell("none", "no bonded atom") : cell("", bonds);
+    out += cell("num", e.bond_valence_sum >= 0.0 ? html_number(e.bond_valence_sum, 2) : "\u2013");
+    out += cell("reason", html_escape(e.reason));
+    out += "</tr>";
+  }
+  return out + "</tbody></table></div></section>";
 }
 
 std::string acceptor_html(const HBondGeometry& b) {
@@ -308,6 +349,7 @@ std::string report_html(const StructureResult& s) {
       html_escape(s.name) + " \u00b7 kaprino report</title><style>" + kStyle + "</style></head>\n<body><main>";
   page += header(s);
   page += problems(s);
+  page += evidence_section(s);
   if (!s.hydrogens.empty()) {
     const bool both = std::all_of(s.hydrogens.begin(), s.hydrogens.end(),
                                   [](const PlacedHydrogen& h) { return h.network.placed && h.classic.placed; });

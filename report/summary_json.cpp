@@ -43,9 +43,22 @@ json hydrogen_json(const PlacedHydrogen& h) {
           {"warnings", h.warnings}};
 }
 
+json evidence_json(const GroupEvidence& e) {
+  json bonds = json::array();
+  for (const EvidenceBond& b : e.bonds)
+    bonds.push_back(
+        {{"atom", b.atom}, {"length", b.length}, {"bond_valence", b.valence >= 0.0 ? json(b.valence) : json(nullptr)}});
+  return {
+      {"oxygen", e.oxygen}, {"kind", e.kind},
+      {"group", e.group},   {"bond_valence_sum", e.bond_valence_sum >= 0.0 ? json(e.bond_valence_sum) : json(nullptr)},
+      {"bonds", bonds},     {"reason", e.reason}};
+}
+
 json structure_json(const StructureResult& s) {
   json hydrogens = json::array();
   for (const auto& h : s.hydrogens) hydrogens.push_back(hydrogen_json(h));
+  json evidence = json::array();
+  for (const auto& e : s.evidence) evidence.push_back(evidence_json(e));
   return {{"name", s.name},
           {"source", s.source},
           {"status", !s.error.empty()     ? "failed"
@@ -57,6 +70,8 @@ json structure_json(const StructureResult& s) {
           {"groups_placed", s.error.empty() ? s.groups_placed() : 0},
           {"unplaced", s.unplaced},
           {"classic_not_run", s.classic_not_run.empty() ? json(nullptr) : json(s.classic_not_run)},
+          {"cell_charge", s.cell_charge},
+          {"evidence", evidence},
           {"warnings", s.warnings},
           {"outputs", s.outputs},
           {"hydrogens", hydrogens}};

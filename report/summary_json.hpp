@@ -12,7 +12,7 @@
 namespace kaprino {
 
 // The document:
-//   {"program": "kaprino", "version": "1.2.0", "schema": 2, "structures": [STRUCTURE...],
+//   {"program": "kaprino", "version": "1.2.0", "schema": 3, "structures": [STRUCTURE...],
 //    "counts": {"structures": N, "placed": N, "incomplete": N, "failed": N}}
 //   ("failed" counts the incomplete ones too)
 // STRUCTURE: {"name", "source", "status": "placed" | "incomplete" | "failed",
@@ -20,7 +20,13 @@ namespace kaprino {
 //   "groups" (found), "groups_placed", "unplaced": ["O3 (water): why", ...]
 //   (groups the chosen method left without hydrogens: then "incomplete"),
 //   "classic_not_run": why the classic method was not run, or null,
+//   "cell_charge": e per cell with the hydrogen atoms found missing,
+//   "evidence": [EVIDENCE] (every group, then every possible group left out),
 //   "warnings": [text], "outputs": [path], "hydrogens": [HYDROGEN]}
+// EVIDENCE: {"oxygen", "kind": "hydroxyl" | "water", "group": true for a
+//   group, false for a possible group left out, "bond_valence_sum" (null:
+//   not known), "bonds": [{"atom", "length", "bond_valence" (null: not
+//   known)}] to its carrier and metals, "reason": the decision in words}
 // HYDROGEN: {"label", "oxygen", "kind": "hydroxyl" | "water", "written"
 //   (whether the written files hold it), "reason": why not (a symmetry image
 //   of another hydrogen of its group, or its group left without hydrogens

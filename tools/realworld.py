@@ -152,8 +152,12 @@ class Structure:
             occ = num(r[5]) if r.has(5) else None
             posn = gemmi.cif.as_string(r[6]) if r.has(6) else (gemmi.cif.as_string(r[8]) if r.has(8) else '')
             calc = gemmi.cif.as_string(r[7]) if r.has(7) else ''
-            self.sites.append(Site(label, el, xyz, 1.0 if occ is None else occ,
-                                   h_quality((posn, calc), neutron) if el == 'H' else None))
+            site = Site(label, el, xyz, 1.0 if occ is None else occ,
+                        h_quality((posn, calc), neutron) if el == 'H' else None)
+            # A dummy site (calc flag dum: a centroid, or 1010246's two water H
+            # at -1,-1,-1): no atom the file holds.
+            site.dummy = calc.lower() == 'dum'
+            self.sites.append(site)
 
     def images(self, xyz):
         return [op.apply_to_xyz(xyz) for op in self.ops]
@@ -175,7 +179,7 @@ class Structure:
         pairs = []
         oxygens = [s for s in self.sites if s.el == 'O']
         for h in self.sites:
-            if h.el != 'H':
+            if h.el != 'H' or h.dummy:
                 continue
             imgs = self.images(h.xyz)
             for o in oxygens:
@@ -197,7 +201,7 @@ class Structure:
         have = 0.0
         order = len(self.ops)
         for s in self.sites:
-            if s.el != 'H':
+            if s.el != 'H' or s.dummy:
                 continue
             # images at the same place: the site's symmetry
             imgs = self.images(s.xyz)

@@ -183,6 +183,14 @@ TEST(Disorder, MajorPartOfEachSiteAndUnmarkedAtomsOfHalfOccupancy) {
   for (int i : sel.left_out) out.push_back(c.atoms[i].label);
   EXPECT_EQ(out, (std::vector<std::string>{"C2", "C3", "C5", "C8", "C9"}));
   EXPECT_EQ(sel.warnings.size(), 5u);
+  // Shares in the composition, and which atoms the balance counts in place
+  // of the kept part: every part by its occupancy.
+  const double share[] = {0.6, 0.4, 0.3, 0.7, 0.3, 0.5, 1.0, 0.4, 0.3, 0.8};
+  const bool alternative[] = {false, true, true, false, true, true, true, true, true, true};
+  for (std::size_t i = 0; i < c.atoms.size(); ++i) {
+    EXPECT_NEAR(sel.weight[i], share[i], 1e-9) << c.atoms[i].label;
+    EXPECT_EQ(sel.alternative[i], alternative[i]) << c.atoms[i].label;
+  }
 }
 
 // Negative parts that stand in each other's place are alternatives like
@@ -208,6 +216,14 @@ TEST(Disorder, NegativePartsNeighbouringSitesAndSharedSites) {
   std::vector<std::string> out;
   for (int i : sel.left_out) out.push_back(c.atoms[i].label);
   EXPECT_EQ(out, (std::vector<std::string>{"C2", "O5", "O7", "Mg8", "Na9"}));
+  // The part completed by its own image counts whole; Fe8 stands for the
+  // shared site with Mg8's occupancy too.
+  const double share[] = {0.75, 0.25, 1.0, 0.56, 0.44, 0.6, 0.4, 0.6, 0.0, 0.2};
+  const bool alternative[] = {false, true, true, false, true, false, true, true, false, true};
+  for (std::size_t i = 0; i < c.atoms.size(); ++i) {
+    EXPECT_NEAR(sel.weight[i], share[i], 1e-9) << c.atoms[i].label;
+    EXPECT_EQ(sel.alternative[i], alternative[i]) << c.atoms[i].label;
+  }
 }
 
 }  // namespace

@@ -67,6 +67,31 @@ TEST(ReportedStructures, NoGroupWhereTheFileHoldsTheHydrogen) {
   EXPECT_TRUE(phosphonate.balanced());
 }
 
+// A counter-ion in parts that are left out still balances the anion: the
+// balance counts the whole composition, every part by its occupancy (Na+
+// over three sites of 0.40, 0.35 and 0.25 beside an acetate; the
+// phosphonates of 4503694 beside an ammonium in parts of 0.56 and 0.44).
+TEST(ReportedStructures, CounterIonsInPartsLeftOutBalanceTheAnions) {
+  struct Case {
+    const char* file;
+    const char* oxygen;  // an anion's oxygen that must not become a hydroxyl
+  } cases[] = {
+      {"made/acetate_spread_sodium.cif", "O1"},
+      {"reported/4503694.cif", "O7"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const Found f = analyse(c.file);
+    EXPECT_TRUE(f.groups.empty());
+    EXPECT_NE(f.role(c.oxygen), "hydroxyl");
+    EXPECT_TRUE(f.balanced());
+    EXPECT_NEAR(f.chem.cell_charge, 0.0, 1e-6);
+  }
+  const Found sodium = analyse("made/acetate_spread_sodium.cif");
+  EXPECT_NEAR(sodium.chem.left_out_charge, 1.0, 1e-9);
+  EXPECT_EQ(sodium.role("O1"), "anion");
+}
+
 // Waters labelled Wat(4) and Wat(5) without a type symbol, in a formula
 // without tungsten: oxygen atoms, two waters lacking their hydrogen atoms.
 TEST(ReportedStructures, WaterLabelsWithoutTypeSymbolsAreOxygen) {
@@ -102,6 +127,31 @@ TEST(ReportedStructures, GroupsTheBondValenceSumsAndTheBalanceDecide) {
   }
   const Found phosphate = analyse("realworld/4000911.cif");
   EXPECT_EQ(phosphate.role("O2"), "anion");
+}
+
+// Published structures whose formula counts every hydrogen atom of the
+// file, yet oxygen atoms lack theirs: lattice waters the formula writes as
+// O alone (4300692: O10-O13 hydrogen-bonded to each other and to the host,
+// 2.7-2.8 A), and a hydrogen sulfate whose S-O lengths put the OH on O1
+// (1.537 A) while the file's H sits on O4 (1.446 A); the formula as written
+// leaves that salt one proton short. A lone oxygen with nothing to
+// hydrogen-bond with (a made-up test file) is only a possible water.
+TEST(ReportedStructures, FormulaCompleteStructures) {
+  struct Case {
+    const char* file;
+    std::set<std::string> groups, possible;
+  } cases[] = {
+      {"realworld/4300692.cif", {"O10 water", "O11 water", "O12 water", "O13 water"}, {}},
+      {"realworld/7228312.cif", {"O1 hydroxyl"}, {}},
+      {"realworld/backslash-n-separator-in-bibliography.cif", {}, {"O"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const Found f = analyse(c.file);
+    EXPECT_EQ(f.groups, c.groups);
+    EXPECT_EQ(f.possible, c.possible);
+    EXPECT_TRUE(f.balanced());
+  }
 }
 
 }  // namespace

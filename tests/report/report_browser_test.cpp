@@ -56,6 +56,15 @@ TEST(ReportInBrowser, ShowsTheTableAndTheCharts) {
   EXPECT_EQ(count_of(tree, "<tr class=\"chosen\">"), s.hydrogens.size());
   EXPECT_EQ(count_of(tree, "<svg class=\"profile\""), s.hydrogens.size());
   EXPECT_GT(count_of(tree, "<polyline "), 0u);
+  // The evidence: a row per group and per possible group, with its bonds,
+  // and the cell's charge balance.
+  EXPECT_EQ(count_of(tree, "<table class=\"evidence\">"), 1u);
+  EXPECT_EQ(count_of(tree, "<tr class=\"group\">"), 2u);
+  EXPECT_EQ(count_of(tree, "<tr class=\"possible\">"), 1u);
+  EXPECT_EQ(count_of(tree, "<span class=\"bond-item\">"), 3u);
+  EXPECT_NE(tree.find("S1 1.537 \u00c5"), std::string::npos);
+  EXPECT_NE(tree.find("Charge of the unit cell with the hydrogen atoms found missing: <b>0.00 e</b>"),
+            std::string::npos);
 
   // The page as drawn: a 1200 x 1600 picture with text, lines and colour.
   const fs::path shot = dir.path / "report.png";

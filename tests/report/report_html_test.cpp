@@ -81,8 +81,9 @@ TEST(ReportHtml, LabelsFromTheFileAreEscaped) {
   const std::string html = report_html(made_up_placement());
   EXPECT_EQ(html.find("O1'<&>\""), std::string::npos);
   EXPECT_EQ(html.find("H1'<&>\""), std::string::npos);
-  // The oxygen once as a group, twice as an acceptor of H3A, once in a caption.
-  EXPECT_EQ(count_of(html, "O1&#39;&lt;&amp;&gt;&quot;"), 4u);
+  // The oxygen once as a group, twice as an acceptor of H3A, once in a
+  // caption, once in the evidence.
+  EXPECT_EQ(count_of(html, "O1&#39;&lt;&amp;&gt;&quot;"), 5u);
   EXPECT_NE(html.find("<b>H1&#39;&lt;&amp;&gt;&quot;</b> on O1&#39;&lt;&amp;&gt;&quot;"), std::string::npos);
 }
 
@@ -97,7 +98,7 @@ TEST(ReportHtml, TableShowsBothMethodsWrittenFirst) {
     const std::string second = method_name(written == Method::network ? Method::classic : Method::network);
     EXPECT_EQ(count_of(html, "<td class=\"method-cell\">" + first + "<span class=\"badge\">written</span></td>"), 3u);
     EXPECT_EQ(count_of(html, "<td class=\"method-cell\">" + second + "</td>"), 3u);
-    EXPECT_EQ(count_of(html, "<tbody>"), 2u);        // O1' and O3
+    EXPECT_EQ(count_of(html, "<tbody>"), 3u);        // O1' and O3, and the evidence's
     EXPECT_EQ(count_of(html, "rowspan=\"4\""), 1u);  // O3 over the rows of its two hydrogens
     EXPECT_NE(html.find("O2<span class=\"sym\">2_565</span>"), std::string::npos);
     EXPECT_NE(html.find("<span class=\"sym\">3_666</span>"), std::string::npos);
@@ -141,6 +142,31 @@ TEST(ReportHtml, OneChartPerHydrogenWithACurvePerPass) {
   StructureResult bare = s;
   bare.hydrogens[0].profiles.clear();
   EXPECT_NE(report_html(bare).find("recorded no energy profile"), std::string::npos);
+}
+
+// The evidence on each group and possible group: bonds with their bond
+// valences, the sum, the decision, a dash where a valence is not known; the
+// cell's charge balance; a structure whose only oxygen was left out as a
+// possible group shows it beside its error.
+TEST(ReportHtml, EvidenceOfEveryGroupAndPossibleGroup) {
+  const std::string html = report_html(made_up_placement());
+  EXPECT_EQ(count_of(html, "<tr class=\"group\">"), 2u);
+  EXPECT_EQ(count_of(html, "<tr class=\"possible\">"), 1u);
+  EXPECT_NE(html.find("<td>possible group, left out</td>"), std::string::npos);
+  EXPECT_NE(html.find("S1 1.537 \u00c5 <span class=\"kind-inline\">(1.27)</span>"), std::string::npos);
+  EXPECT_NE(html.find("Xx1 2.100 \u00c5</span>"), std::string::npos);  // no valence
+  EXPECT_NE(html.find("<td class=\"num\">0.38</td>"), std::string::npos);
+  EXPECT_NE(html.find("<td class=\"num\">\u2013</td>"), std::string::npos);
+  EXPECT_NE(html.find("<td class=\"reason\">S-O 1.537 A: S-OH of an acid</td>"), std::string::npos);
+  EXPECT_NE(html.find("found missing: <b>0.00 e</b>"), std::string::npos);
+
+  StructureResult none = made_up_failure();
+  none.error = "structures/broken.cif: no hydroxyl group or water molecule lacks its hydrogen atoms";
+  none.cell_charge = -2.0;
+  none.evidence = {made_up_placement().evidence[2]};
+  const std::string refused = report_html(none);
+  EXPECT_EQ(count_of(refused, "<tr class=\"possible\">"), 1u);
+  EXPECT_NE(refused.find("found missing: <b>\u22122.00 e</b>"), std::string::npos);
 }
 
 TEST(ReportHtml, FailedStructureShowsItsErrorAndNoTable) {

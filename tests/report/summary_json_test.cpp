@@ -28,13 +28,29 @@ std::set<std::string> keys_of(const json& object) {
 TEST(SummaryJson, DocumentedKeysAndValues) {
   const json doc = summary_json({made_up_placement(), made_up_failure()});
   EXPECT_EQ(keys_of(doc), (std::set<std::string>{"program", "version", "schema", "structures", "counts"}));
-  EXPECT_EQ(doc["schema"], 2);
+  EXPECT_EQ(doc["schema"], 3);
   EXPECT_EQ(doc["counts"], (json{{"structures", 2}, {"placed", 1}, {"incomplete", 0}, {"failed", 1}}));
   ASSERT_EQ(doc["structures"].size(), 2u);
 
   const json& s = doc["structures"][0];
-  EXPECT_EQ(keys_of(s), (std::set<std::string>{"name", "source", "status", "error", "method", "groups", "groups_placed",
-                                               "unplaced", "classic_not_run", "warnings", "outputs", "hydrogens"}));
+  EXPECT_EQ(keys_of(s),
+            (std::set<std::string>{"name", "source", "status", "error", "method", "groups", "groups_placed", "unplaced",
+                                   "classic_not_run", "cell_charge", "evidence", "warnings", "outputs", "hydrogens"}));
+  // The evidence on every group and possible group, as data.
+  EXPECT_EQ(s["cell_charge"], 0.0);
+  ASSERT_EQ(s["evidence"].size(), 3u);
+  const json& e = s["evidence"][0];
+  EXPECT_EQ(keys_of(e), (std::set<std::string>{"oxygen", "kind", "group", "bond_valence_sum", "bonds", "reason"}));
+  EXPECT_EQ(e["oxygen"], "O1'<&>\"");
+  EXPECT_EQ(e["kind"], "hydroxyl");
+  EXPECT_EQ(e["group"], true);
+  EXPECT_DOUBLE_EQ(e["bond_valence_sum"].get<double>(), 1.27);
+  EXPECT_EQ(e["bonds"], (json::array({{{"atom", "S1"}, {"length", 1.537}, {"bond_valence", 1.27}}})));
+  EXPECT_EQ(e["reason"], "S-O 1.537 A: S-OH of an acid");
+  const json& left_out = s["evidence"][2];
+  EXPECT_EQ(left_out["group"], false);
+  EXPECT_TRUE(left_out["bond_valence_sum"].is_null());
+  EXPECT_TRUE(left_out["bonds"][0]["bond_valence"].is_null());
   EXPECT_EQ(s["groups_placed"], 2);
   EXPECT_EQ(s["unplaced"], json::array());
   EXPECT_TRUE(s["classic_not_run"].is_null());
@@ -69,6 +85,7 @@ TEST(SummaryJson, DocumentedKeysAndValues) {
   EXPECT_EQ(failed["status"], "failed");
   EXPECT_EQ(failed["error"], "structures/broken.cif, line 12: the cell length _cell_length_b is missing");
   EXPECT_TRUE(failed["hydrogens"].is_array() && failed["hydrogens"].empty());
+  EXPECT_TRUE(failed["evidence"].is_array() && failed["evidence"].empty());
 }
 
 // A method that placed nothing, or found no acceptor, gives null; so do

@@ -103,6 +103,12 @@ inline StructureResult made_up_placement() {
   if (!h3b.profiles.empty() && !h3b.profiles[0].energy.empty()) h3b.profiles[0].energy[60] = 1e7;
 
   s.hydrogens = {h1, h3a, h3b};
+  s.cell_charge = 0.0;
+  s.evidence = {
+      {"O1'<&>\"", "hydroxyl", true, 1.27, {{"S1", 1.537, 1.27}}, "S-O 1.537 A: S-OH of an acid"},
+      {"O3", "water", true, 0.38, {{"Sr1", 2.602, 0.38}}, "bound to 1 metal atom, bond-valence sum 0.38: water"},
+      {"O4", "hydroxyl", false, -1, {{"Xx1", 2.1, -1}}, "bound to 1 metal atom, bond-valence sum unknown"},
+  };
   return s;
 }
 
