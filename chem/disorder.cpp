@@ -148,8 +148,8 @@ SiteSelection select_major_sites(const Crystal& crystal, const SymmetryTable& sy
   // the composition as its kept atom, with the occupancy of them all.
   for (int i : partial) {
     if (sel.kept[i] || sel.weight[i] == 0.0) continue;
-    for (int j = 0; j < n; ++j) {
-      if (!sel.kept[j] || crystal.atoms[j].part != 0 || shortest_distance(symmetry, i, j) >= kSharedSite) continue;
+    for (const auto& [j, dist] : atoms_within(search, crystal, i, kSharedSite)) {  // by atom, as listed
+      if (!sel.kept[j] || crystal.atoms[j].part != 0) continue;
       sel.weight[j] = std::min(1.0, sel.weight[j] + occupancy[i]);
       sel.weight[i] = 0.0;
       sel.alternative[i] = false;

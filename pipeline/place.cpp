@@ -171,7 +171,7 @@ StructureResult place_structure(const std::string& input, const std::string& nam
     }
 
     // The rows of the result, under the user's labels.
-    std::vector<NamedGroup> named;
+    std::vector<GroupToName> named;
     for (const PreparedGroup& g : prep.groups)
       named.push_back({c.atoms[static_cast<std::size_t>(g.group.oxygen)].label, g.group.kind == GroupKind::water});
     std::vector<std::string> existing;
