@@ -276,12 +276,20 @@ TEST(BadInput, PrepAndPlace) {
   // Trona's 8 atoms and 9,993 more: one atom site beyond the bound.
   std::string many_sites = trona;
   for (int k = 1; k <= 9993; ++k) many_sites += "C" + std::to_string(k) + " C 0.5 0.5 0.5 0.0300 Uiso 1\n";
-  // 1,100 atom sites in F d -3 m: up to 211,200 atoms in the unit cell.
+  // 4,200 atom sites under the 48 operations of P m -3 m (every signed
+  // permutation of x, y, z): up to 201,600 atoms in the unit cell.
   std::string cubic =
       "data_x\n_cell_length_a 30\n_cell_length_b 30\n_cell_length_c 30\n_cell_angle_alpha 90\n"
-      "_cell_angle_beta 90\n_cell_angle_gamma 90\n_space_group_name_H-M_alt 'F d -3 m'\nloop_\n_atom_site_label\n"
-      "_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n";
-  for (int k = 1; k <= 1100; ++k) cubic += "C" + std::to_string(k) + " C 0.1 0.11 0.13\n";
+      "_cell_angle_beta 90\n_cell_angle_gamma 90\nloop_\n_space_group_symop_operation_xyz\n";
+  const char* const axes[6][3] = {{"x", "y", "z"}, {"x", "z", "y"}, {"y", "x", "z"},
+                                  {"y", "z", "x"}, {"z", "x", "y"}, {"z", "y", "x"}};
+  for (const auto& axis : axes)
+    for (int signs = 0; signs < 8; ++signs)
+      for (int k = 0; k < 3; ++k) cubic += std::string(signs >> k & 1 ? "-" : "") + axis[k] + (k < 2 ? "," : "\n");
+  cubic +=
+      "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
+      "_atom_site_fract_z\n";
+  for (int k = 1; k <= 4200; ++k) cubic += "C" + std::to_string(k) + " C 0.1 0.11 0.13\n";
   // One atom row written 70 times over (lines 50 to 119), and 1,000 atoms
   // on a grid 0.03 to 0.08 A apart (coordinates scaled wrongly).
   std::string pile = trona;
@@ -365,7 +373,7 @@ TEST(BadInput, PrepAndPlace) {
        {"prep", "t.cif"},
        {{"t.cif", cubic}},
        2,
-       "t.cif: 1100 atom sites under 192 symmetry operations, up to 211200 atoms in the unit cell: kaprino places "
+       "t.cif: 4200 atom sites under 48 symmetry operations, up to 201600 atoms in the unit cell: kaprino places "
        "the hydrogens of at most 200000\n",
        ""},
       // Atoms piled up on one spot: refused with the atom and its nearest
