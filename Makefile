@@ -3,7 +3,9 @@
 #              of a bundled real structure (outputs in run/)
 #   make test  installs what is missing, builds kaprino and every test, and runs
 #              them, also under the sanitizers
-# Further: make python (the Python module, build/python/kaprino), make bench (search and energy-scan benchmark), make accuracy (the
+# Further: make python (the Python module, build/python/kaprino), make bench
+# (search and energy-scan benchmark), make size-bench
+# (time and memory of place against the size of the input), make accuracy (the
 # methods against experiment), make realworld (kaprino place on structures as
 # deposited), make fuzz / make fuzz-short (fuzz/fuzz.mk),
 # make workflow-test / make workflow-bench (the Snakemake workflow, workflow/).
@@ -89,6 +91,14 @@ include fuzz/fuzz.mk
 bench: program
 	cmake --build $(BUILD) -j $(JOBS) --target search_bench
 	$(BUILD)/bench/search_bench
+
+# kaprino place on inputs at each bound on atoms and at real sizes, and on
+# inputs beyond the bounds: wall time and peak memory of each run (the size
+# table of the README).
+.PHONY: size-bench
+size-bench: program
+	cmake --build $(BUILD) -j $(JOBS) --target size_bench
+	$(BUILD)/bench/size_bench $(BUILD)/kaprino
 
 # The Snakemake workflow end to end on ../shared/hbond-set: locally on 2
 # cores, interrupted and resumed, and through the slurm profile on a one-node

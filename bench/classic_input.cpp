@@ -3,7 +3,6 @@
 #include "bench/classic_input.hpp"
 
 #include <cmath>    // for std::lround, std::fabs
-#include <cstdio>   // for std::snprintf
 #include <cstdlib>  // for std::abs
 #include <fstream>
 #include <map>
@@ -47,12 +46,6 @@ std::string trimmed(const std::string& s) {
 std::string columns(const std::string& line, std::size_t first, std::size_t last) {
   if (line.size() < first) return "";
   return line.substr(first - 1, last - first + 1);
-}
-
-std::string format(const char* pattern, double value) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, pattern, value);
-  return buffer;
 }
 
 // A translation p / q as the symmetry-text decoder reads it: a sign, one
@@ -146,34 +139,37 @@ ClassicInput read_example(const std::string& folder) {
   const int natom = std::stoi(control[0]);
   const auto cell = tokens_of(lumox[3]);
   if (cell.size() < 12) throw std::runtime_error(folder + ": cell not on one line");
-  in.cell = {std::stod(cell[0]), std::stod(cell[1]), std::stod(cell[2]),
-             std::stod(cell[6]), std::stod(cell[7]), std::stod(cell[8])};
+  for (int k = 0; k < 3; ++k) {
+    in.cell[k] = std::stod(cell[static_cast<std::size_t>(k)]);
+    in.cell[k + 3] = std::stod(cell[static_cast<std::size_t>(k) + 6]);
+  }
   std::size_t line = 4;
   std::map<std::string, std::size_t> row_of;
   for (int i = 0; i < natom; ++i, ++line) {
     const std::string& record = lumox.at(line);
-    InputAtom atom;
+    RunAtom atom;
     atom.label = trimmed(columns(record, 8, 13));
-    atom.xf = {std::stod(columns(record, 16, 23)), std::stod(columns(record, 24, 31)),
-               std::stod(columns(record, 32, 39))};
+    atom.x = std::stod(columns(record, 16, 23));
+    atom.y = std::stod(columns(record, 24, 31));
+    atom.z = std::stod(columns(record, 32, 39));
     row_of.emplace(atom.label, in.atoms.size());
     in.atoms.push_back(atom);
   }
   const auto symmetry = tokens_of(lumox.at(line++));
-  in.ICENTR = std::stoi(symmetry.at(0));
+  in.icentr = std::stoi(symmetry.at(0));
   const int texts = std::stoi(symmetry.at(1));
-  in.NCELL = std::stoi(symmetry.at(2));
+  in.ncell = std::stoi(symmetry.at(2));
   for (int k = 0; k < texts; ++k) in.operators.push_back(trimmed(columns(lumox.at(line++), 1, 20)));
 
   const auto head = tokens_of(charges.at(0));
   const int ngrp = std::stoi(head.at(0));
-  in.HBFAC = std::stod(head.at(1));
-  in.DOH = std::stod(head.at(2));
-  in.GRPTYP = std::stoi(head.at(3));
+  in.hbfac = std::stod(head.at(1));
+  in.doh = std::stod(head.at(2));
+  in.water = std::stoi(head.at(3));
+  if (head.size() > 4) in.hsfac = std::stoi(head.at(4));
   for (int g = 0; g < ngrp; ++g) {
     const auto group = tokens_of(charges.at(static_cast<std::size_t>(g) + 1));
-    in.groups.push_back(group.at(0));
-    in.group_charge = std::stod(group.at(1));
+    in.groups.push_back(RunGroup{group.at(0), std::stod(group.at(1))});
   }
   for (std::size_t k = static_cast<std::size_t>(ngrp) + 1; k < charges.size(); ++k) {
     const auto record = tokens_of(charges[k]);
@@ -185,47 +181,12 @@ ClassicInput read_example(const std::string& folder) {
   return in;
 }
 
-void write_input(const ClassicInput& in, const std::string& folder) {
-  std::ofstream lumox(folder + "/lumox.input");
-  lumox << in.title << '\n' << in.lattice << '\n';
-  lumox << in.atoms.size() << " 0.0 0.0 0 0 0 0 0 0 4 " << (in.species.empty() ? 0 : 1) << " 0 0 0 0 0 0 0 0 0\n";
-  if (!in.species.empty()) {
-    lumox << in.species.size() << " 0.0 0.0\n";
-    for (const std::string& s : in.species) lumox << s << " 0.0 ";
-    lumox << '\n';
-  }
-  lumox << format("%.4f", in.cell[0]) << ' ' << format("%.4f", in.cell[1]) << ' ' << format("%.4f", in.cell[2])
-        << " 0.0 0.0 0.0 " << format("%.3f", in.cell[3]) << ' ' << format("%.3f", in.cell[4]) << ' '
-        << format("%.3f", in.cell[5]) << " 0.0 0.0 0.0\n";
-  for (const InputAtom& a : in.atoms) {
-    char record[96];
-    std::snprintf(record, sizeof record, "       %-6s  %8.5f%8.5f%8.5f", a.label.c_str(), a.xf[0], a.xf[1], a.xf[2]);
-    lumox << record << '\n';
-  }
-  lumox << in.ICENTR << ' ' << in.operators.size() << ' ' << in.NCELL << '\n';
-  for (const std::string& text : in.operators) lumox << text << '\n';
-
-  std::ofstream charges(folder + "/charges.input");
-  charges << in.groups.size() << ' ' << format("%.2f", in.HBFAC) << ' ' << format("%.3f", in.DOH) << ' ' << in.GRPTYP
-          << " 2\n";
-  for (const std::string& g : in.groups) {
-    char record[64];
-    std::snprintf(record, sizeof record, "%-8s %.4f", g.c_str(), in.group_charge);
-    charges << record << '\n';
-  }
-  for (const InputAtom& a : in.atoms) {
-    char record[64];
-    std::snprintf(record, sizeof record, "%-8s %.4f", a.label.c_str(), a.charge);
-    charges << record << '\n';
-  }
-}
-
 ClassicInput supercell(const ClassicInput& in, int n, int NCELL) {
   ClassicInput out = in;
   out.title = in.title + " " + std::to_string(n) + "x" + std::to_string(n) + "x" + std::to_string(n);
   out.lattice = 'P';
-  out.NCELL = NCELL;
-  for (int k = 0; k < 3; ++k) out.cell[static_cast<std::size_t>(k)] = in.cell[static_cast<std::size_t>(k)] * n;
+  out.ncell = NCELL;
+  for (int k = 0; k < 3; ++k) out.cell[k] = in.cell[k] * n;
 
   // The operators with their translations in twelfths of the original cell.
   std::vector<std::pair<IMat3, Twelfths>> operators{{IMat3{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}, Twelfths{0, 0, 0}}};
@@ -265,14 +226,16 @@ ClassicInput supercell(const ClassicInput& in, int n, int NCELL) {
     for (int k2 = 0; k2 < n; ++k2)
       for (int k3 = 0; k3 < n; ++k3, ++k) {
         const std::array<int, 3> cell{k1, k2, k3};
-        for (const InputAtom& a : in.atoms) {
-          InputAtom copy = a;
+        for (const RunAtom& a : in.atoms) {
+          RunAtom copy = a;
           copy.label = a.label + suffix(k);
           if (copy.label.size() > 6) throw std::runtime_error("label longer than 6 characters: " + copy.label);
-          for (std::size_t r = 0; r < 3; ++r) copy.xf[r] = (a.xf[r] + cell[r]) / n;
+          copy.x = (a.x + cell[0]) / n;
+          copy.y = (a.y + cell[1]) / n;
+          copy.z = (a.z + cell[2]) / n;
           out.atoms.push_back(copy);
         }
-        for (const std::string& g : in.groups) out.groups.push_back(g + suffix(k));
+        for (const RunGroup& g : in.groups) out.groups.push_back(RunGroup{g.label + suffix(k), g.h_charge});
       }
   return out;
 }

@@ -2,7 +2,8 @@
 // searches.
 #include "bench/random_structure.hpp"
 
-#include <algorithm>  // for std::shuffle
+#include <algorithm>  // for std::copy, std::shuffle
+#include <array>
 #include <cmath>
 #include <random>
 #include <string>
@@ -89,11 +90,12 @@ ClassicInput random_structure(unsigned seed) {
   in.title = "random structure " + std::to_string(seed);
   in.lattice = "PABCIFR"[rnd.integer(0, 6)];
   bool hexagonal = false;
-  in.cell = random_cell(rnd, hexagonal);
-  const Frame frame(in.cell);
-  in.ICENTR = rnd.chance(0.5) ? -1 : 1;
+  const std::array<double, 6> cell = random_cell(rnd, hexagonal);
+  std::copy(cell.begin(), cell.end(), in.cell);
+  const Frame frame(cell);
+  in.icentr = rnd.chance(0.5) ? -1 : 1;
   const int ncell_draw = rnd.integer(0, 19);
-  in.NCELL = ncell_draw < 3 ? 0 : ncell_draw < 12 ? 1 : ncell_draw < 18 ? 2 : 3;
+  in.ncell = ncell_draw < 3 ? 0 : ncell_draw < 12 ? 1 : ncell_draw < 18 ? 2 : 3;
 
   std::vector<std::string> pool = {"-X,Y+1/2,-Z+1/2", "X+1/2,-Y+1/2,Z", "-X,-Y,Z+1/2", "X,-Y,Z",
                                    "-X+1/2,Y,-Z",     "X+1/2,Y,-Z+1/2", "-X,-Y,-Z",    "-X+1/4,Y+3/4,Z"};
@@ -102,17 +104,19 @@ ClassicInput random_structure(unsigned seed) {
   pool.resize(static_cast<std::size_t>(rnd.integer(0, 3)));
   in.operators = pool;
 
-  in.GRPTYP = rnd.integer(0, 1);
-  in.HBFAC = rnd.chance(0.5) ? 1.0 : 0.5;
-  in.DOH = in.GRPTYP == 1 ? 0.97 : 0.983;
-  in.group_charge = rnd.uniform(0.15, 0.45);
+  in.water = rnd.integer(0, 1);
+  in.hbfac = rnd.chance(0.5) ? 1.0 : 0.5;
+  in.doh = in.water == 1 ? 0.97 : 0.983;
+  const double group_charge = rnd.uniform(0.15, 0.45);
 
   int serial = 0;
   const auto add = [&](const std::string& element, const Vec& cartesian, const Vec& shift) {
-    InputAtom a;
+    RunAtom a;
     a.label = element + std::to_string(++serial);
-    const Vec f = frame.fractional(cartesian);
-    a.xf = plus(f, shift);
+    const Vec f = plus(frame.fractional(cartesian), shift);
+    a.x = f[0];
+    a.y = f[1];
+    a.z = f[2];
     a.charge = rnd.uniform(-0.8, 0.8);
     in.atoms.push_back(a);
     return a.label;
@@ -129,7 +133,7 @@ ClassicInput random_structure(unsigned seed) {
     const Vec shift = molecule_shift();
     const Vec centre = frame.cartesian(Vec{rnd.uniform(0, 1), rnd.uniform(0, 1), rnd.uniform(0, 1)});
     Vec o = centre;
-    if (in.GRPTYP == 0) {
+    if (in.water == 0) {
       // C2-C1-O: the hydroxyl on a carbon that carries a further carbon.
       const Vec u = rnd.direction();
       const Vec c1 = plus(centre, u, -1.43);
@@ -139,7 +143,7 @@ ClassicInput random_structure(unsigned seed) {
       add("C", c1, shift);
       add("C", plus(c1, v, 1.52 / std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2])), shift);
     }
-    in.groups.push_back(add("O", o, shift));
+    in.groups.push_back(RunGroup{add("O", o, shift), group_charge});
     const int near = rnd.integer(1, 4);
     for (int k = 0; k < near; ++k)
       add(acceptors[rnd.integer(0, 6)], plus(o, rnd.direction(), rnd.uniform(2.55, 3.4)), shift);

@@ -57,10 +57,10 @@ struct Outcome {
 Outcome run_once(const ClassicInput& input, const fs::path& folder, SearchMode mode) {
   fs::remove_all(folder);
   fs::create_directories(folder);
-  kaprino::bench::write_input(input, folder.string());
+  const kaprino::RunInputTexts texts = kaprino::run_input_texts(input);
   kaprino::set_search_mode(mode);
   const float start = kaprino::cpu_seconds();
-  const kaprino::ClassicResult run = kaprino::run_classic(folder.string());
+  const kaprino::ClassicResult run = kaprino::run_classic(texts, folder.string());
   const float end = kaprino::cpu_seconds();
   kaprino::set_search_mode(SearchMode::windowed);
   Outcome out;
@@ -107,13 +107,13 @@ std::vector<Stress> stress_inputs(const fs::path& examples) {
     try {
       const ClassicInput example = kaprino::bench::read_example(folder.string());
       out.push_back({name, example});
-      out.push_back({name + " 2x2x2", kaprino::bench::supercell(example, 2, example.NCELL)});
+      out.push_back({name + " 2x2x2", kaprino::bench::supercell(example, 2, example.ncell)});
       out.push_back({name + " 2x2x2 NCELL 2", kaprino::bench::supercell(example, 2, 2)});
-      out.push_back({name + " 3x3x3", kaprino::bench::supercell(example, 3, example.NCELL)});
+      out.push_back({name + " 3x3x3", kaprino::bench::supercell(example, 3, example.ncell)});
       // The work of a search grows with the atoms squared times the operations.
       const ClassicInput& cube = out.back().input;
       const double atoms = static_cast<double>(cube.atoms.size());
-      const double work = atoms * atoms * static_cast<double>(cube.operators.size() + 1) * (cube.ICENTR == -1 ? 2 : 1);
+      const double work = atoms * atoms * static_cast<double>(cube.operators.size() + 1) * (cube.icentr == -1 ? 2 : 1);
       if (work > largest_work) {
         largest_work = work;
         largest = {name + " 3x3x3 NCELL 2", cube};
@@ -123,7 +123,7 @@ std::vector<Stress> stress_inputs(const fs::path& examples) {
     }
   }
   if (largest_work > 0.0) {
-    largest.input.NCELL = 2;
+    largest.input.ncell = 2;
     out.push_back(largest);
   }
   return out;
@@ -131,7 +131,7 @@ std::vector<Stress> stress_inputs(const fs::path& examples) {
 
 void print_row(const std::string& name, const ClassicInput& in, const Outcome& full, const Outcome& fast) {
   std::printf("%-36s %5zu %4zu %3d %5d %6zu %10.3f %10.4f %9.1fx  %s\n", name.c_str(), in.atoms.size(),
-              in.operators.size() + 1, in.ICENTR, in.NCELL, in.groups.size(), full.seconds, fast.seconds,
+              in.operators.size() + 1, in.icentr, in.ncell, in.groups.size(), full.seconds, fast.seconds,
               fast.seconds > 0.0 ? full.seconds / fast.seconds : 0.0, full == fast ? "yes" : "NO");
 }
 
@@ -162,7 +162,7 @@ int main(int argc, char** argv) {
       std::replace(name.begin(), name.end(), ' ', '-');
       const fs::path folder = fs::path(inputs_folder) / name;
       fs::create_directories(folder);
-      kaprino::bench::write_input(s.input, folder.string());
+      kaprino::write_run_inputs(folder.string(), s.input);
       std::printf("%s\n", folder.c_str());
     }
     return 0;

@@ -16,6 +16,7 @@
 #include "classic/geometry/symmetry.hpp"
 #include "classic/model/structure_model.hpp"
 #include "crystal/file_error.hpp"
+#include "crystal/symmetry_operations.hpp"
 
 namespace kaprino {
 
@@ -27,22 +28,11 @@ constexpr int kDen = Op::DEN;
 const Op kIdentity = Op::identity();
 const Op kInversion{{{{-kDen, 0, 0}, {0, -kDen, 0}, {0, 0, -kDen}}}, {0, 0, 0}};
 
-// The lattice symbols of the structure file and the centring translations
-// the run adds for each (in 1/24ths; R is the obverse setting on hexagonal
-// axes). The run's own table is the one that counts: the check reads it.
+// The lattice symbols of the structure file. The centring translations the
+// run adds for each are gemmi's (in 1/24ths; R is the obverse setting on
+// hexagonal axes); the run's own table is the one that counts, and the
+// check below reads it, so a difference would be caught there.
 constexpr char kLatticeSymbols[] = "PABCIFR";
-
-std::vector<Op::Tran> centring_translations(char lattice) {
-  switch (lattice) {
-    case 'A': return {{0, 0, 0}, {0, 12, 12}};
-    case 'B': return {{0, 0, 0}, {12, 0, 12}};
-    case 'C': return {{0, 0, 0}, {12, 12, 0}};
-    case 'I': return {{0, 0, 0}, {12, 12, 12}};
-    case 'F': return {{0, 0, 0}, {0, 12, 12}, {12, 0, 12}, {12, 12, 0}};
-    case 'R': return {{0, 0, 0}, {8, 16, 16}, {16, 8, 8}};
-    default: return {{0, 0, 0}};
-  }
-}
 
 Op wrapped(Op op) { return op.wrap(); }
 
@@ -72,37 +62,17 @@ long long key_of(const Op& op) {
   return key;
 }
 
-// The operations must be a group: an operation listed once each, the
-// identity among them, every product among them. The run expands what it
-// is given without asking, so a missing operation would give a wrong
-// structure rather than an error later on.
+// The operations must be a group, written with the coefficients operator
+// texts have. The run expands what it is given without asking, so a missing
+// operation would give a wrong structure rather than an error later on.
 void require_group(const std::vector<Op>& ops, const std::string& source) {
-  if (ops.empty()) throw symmetry_error(source, "no symmetry operations");
-  for (const Op& op : ops) {
+  for (const Op& op : ops)
     if (!has_unit_coefficients(op))
       throw symmetry_error(source, "symmetry operation " + op.triplet() +
                                        " cannot be written as an operator text: x, y and z must enter"
                                        " with the coefficients -1, 0 or 1");
-    if (std::abs(op.det_rot()) != kDen * kDen * kDen)
-      throw symmetry_error(source, "symmetry operation " + op.triplet() + " is not a rotation or rotoinversion");
-  }
-  std::vector<long long> keys;
-  for (const Op& op : ops) keys.push_back(key_of(op));
-  std::sort(keys.begin(), keys.end());
-  const auto twice = std::adjacent_find(keys.begin(), keys.end());
-  if (twice != keys.end()) {
-    const auto op = std::find_if(ops.begin(), ops.end(), [&](const Op& o) { return key_of(o) == *twice; });
-    throw symmetry_error(source, "symmetry operation " + op->triplet() + " is listed twice");
-  }
-  const auto known = [&keys](const Op& op) { return std::binary_search(keys.begin(), keys.end(), key_of(op)); };
-  if (!known(kIdentity)) throw symmetry_error(source, "the symmetry operations do not include the identity x,y,z");
-  for (const Op& a : ops)
-    for (const Op& b : ops) {
-      const Op product = a * b;
-      if (!known(product))
-        throw symmetry_error(source, "the symmetry operations do not form a group: the product of " + a.triplet() +
-                                         " and " + b.triplet() + " (" + product.triplet() + ") is not among them");
-    }
+  if (const auto fault = group_fault(ops))
+    throw symmetry_error(source, "the symmetry operations do not form a group: " + *fault);
 }
 
 // The lattice symbol whose centring translations are exactly the group's
@@ -115,7 +85,7 @@ char lattice_symbol(const std::vector<Op>& ops) {
     if (op.rot == kIdentity.rot) pure.push_back(op.tran);
   std::sort(pure.begin(), pure.end());
   for (const char* s = kLatticeSymbols; *s; ++s) {
-    std::vector<Op::Tran> cent = centring_translations(*s);
+    std::vector<Op::Tran> cent = gemmi::centring_vectors(*s);
     std::sort(cent.begin(), cent.end());
     if (cent == pure) return *s;
   }
@@ -252,7 +222,7 @@ StructureFileSymmetry structure_file_symmetry(const std::vector<Op>& operations,
   // operator g every k g for k in it, that is g's whole left coset, so one
   // operator is written per coset, the identity's coset left out.
   std::vector<Op> added;
-  for (const Op::Tran& c : centring_translations(out.lattice)) {
+  for (const Op::Tran& c : gemmi::centring_vectors(out.lattice)) {
     added.push_back(Op{kIdentity.rot, c});
     if (out.icentr == -1) added.push_back(Op{kInversion.rot, c});
   }

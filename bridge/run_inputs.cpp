@@ -29,8 +29,15 @@ std::vector<std::string> structure_file_records(const RunInputs& in) {
   r.push_back(title);
   r.push_back(std::string(1, in.lattice));
   // Control record: the atom count, no passed-over blocks, the fixed atom
-  // layout (selector 4), no species block.
-  r.push_back(std::to_string(in.atoms.size()) + " 0.0 0.0 0 0 0 0 0 0 4 0 0 0 0 0 0 0 0 0 0");
+  // layout (selector 4), a species block or none.
+  r.push_back(std::to_string(in.atoms.size()) + " 0.0 0.0 0 0 0 0 0 0 4 " + (in.species.empty() ? "0" : "1") +
+              " 0 0 0 0 0 0 0 0 0");
+  if (!in.species.empty()) {
+    r.push_back(std::to_string(in.species.size()) + " 0.0 0.0");
+    std::string symbols;
+    for (const std::string& s : in.species) symbols += s + " 0.0 ";
+    r.push_back(symbols);
+  }
   const double* c = in.cell;
   r.push_back(format("%.4f %.4f %.4f", c[0], c[1], c[2]) + " 0.0 0.0 0.0 " +
               format("%.3f %.3f %.3f", c[3], c[4], c[5]) + " 0.0 0.0 0.0");

@@ -30,6 +30,7 @@ struct RunInputs {
   std::vector<std::string> operators;  // operator texts, identity not listed
   int ncell = 1;                       // lattice translations searched either side
   std::vector<RunAtom> atoms;
+  std::vector<std::string> species;  // a species block of these symbols ("CL"), when not empty
   std::vector<RunGroup> groups;
   double hbfac = 8.0;  // Coulomb enhancement near 1.8 A
   double doh = 0.84;   // O-H distance, A

@@ -1,21 +1,18 @@
 // Labels for the classic run.
 #include "bridge/run_labels.hpp"
 
-#include <cctype>  // for toupper, isupper, isalnum
+#include <cctype>  // for isupper, isalnum
 #include <set>
 #include <stdexcept>
+
+#include <gemmi/util.hpp>  // for to_upper
 
 namespace kaprino {
 
 namespace {
 
-std::string upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
 // Deuterium is hydrogen to the run.
-std::string element_code(gemmi::Element el) { return el == gemmi::El::D ? "H" : upper(el.name()); }
+std::string element_code(gemmi::Element el) { return el == gemmi::El::D ? "H" : gemmi::to_upper(el.name()); }
 
 bool plain_label(const std::string& s) {
   if (s.empty() || s.size() > 6) return false;
@@ -45,7 +42,7 @@ std::vector<std::string> make_run_labels(const std::vector<LabelRequest>& atoms)
   std::set<std::string> group_heads;  // first four characters of group oxygens
   std::set<std::string> hydrogens;    // labels the run will give the new hydrogens
   std::set<std::string> originals;    // the user's labels, upper case: a new name avoids them
-  for (const auto& a : atoms) originals.insert(upper(a.original));
+  for (const auto& a : atoms) originals.insert(gemmi::to_upper(a.original));
 
   auto usable = [&](const std::string& label, const LabelRequest& a) {
     if (!plain_label(label) || taken.count(label) || hydrogens.count(label)) return false;
@@ -71,7 +68,7 @@ std::vector<std::string> make_run_labels(const std::vector<LabelRequest>& atoms)
   for (int pass = 0; pass < 2; ++pass) {
     for (std::size_t i = 0; i < atoms.size(); ++i) {
       if (atoms[i].group != (pass == 0)) continue;
-      const std::string kept = upper(atoms[i].original);
+      const std::string kept = gemmi::to_upper(atoms[i].original);
       if (usable(kept, atoms[i])) {
         take(i, kept);
         continue;

@@ -2,34 +2,17 @@
 #include "chem/connectivity.hpp"
 
 #include <algorithm>  // for max, sort
-#include <cmath>      // for floor, ceil, fabs
+#include <cmath>      // for fabs
 #include <cstdio>     // for snprintf
 
 #include "crystal/file_error.hpp"
+#include "crystal/neighbour_search.hpp"
 
 namespace kaprino {
 
 namespace {
 
-// One image of an atom in the unit cell: its fractional position in [0, 1)
-// and the image that puts it there.
-struct CellImage {
-  SiteImage image;
-  gemmi::Fractional frac;
-};
-
-int floor_div(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
-
-double wrapped(double x, int& cell) {
-  double f = std::floor(x);
-  cell = static_cast<int>(f);
-  double w = x - f;
-  if (w >= 1.0) {  // rounding of a value just below an integer
-    w = 0.0;
-    ++cell;
-  }
-  return w;
-}
+constexpr double kSameSite = 0.05;  // A between two images of an atom on one site
 
 enum class Kind { hydrogen, metal, other };
 
@@ -82,92 +65,39 @@ Connectivity find_connectivity(const Crystal& crystal, const SymmetryTable& symm
     if (!(h > 1.0 && h < 1e4))
       throw FileError(crystal.source, 0, "the cell is too flat or too large to hold a structure");
 
-  // Every distinct image of every used atom in the unit cell.
-  std::vector<CellImage> images;
+  // Every distinct image of every used atom in the unit cell, on a grid
+  // whose bins are the longest bonding reach wide.
   double largest_radius = 0.0;
   for (int i = 0; i < n; ++i) {
     if (!con.used[i]) continue;
-    const double radius = gemmi::covalent_radius(crystal.atoms[i].element.elem);
-    largest_radius = std::max(largest_radius, radius);
+    largest_radius = std::max(largest_radius, double(gemmi::covalent_radius(crystal.atoms[i].element.elem)));
     con.site_order[i] = symmetry.site_order(i);
-    const std::size_t first = images.size();
-    for (int k = 0; k < symmetry.size(); ++k) {
-      gemmi::Fractional f = symmetry.position(SiteImage{i, k, {}});
-      CellImage ci;
-      int cx, cy, cz;
-      ci.frac = gemmi::Fractional(wrapped(f.x, cx), wrapped(f.y, cy), wrapped(f.z, cz));
-      ci.image = SiteImage{i, k, {-cx, -cy, -cz}};
-      bool repeated = false;
-      if (con.site_order[i] > 1) {
-        for (std::size_t m = first; m < images.size() && !repeated; ++m) {
-          gemmi::Fractional d(ci.frac.x - images[m].frac.x, ci.frac.y - images[m].frac.y, ci.frac.z - images[m].frac.z);
-          d = gemmi::Fractional(d.x - std::floor(d.x + 0.5), d.y - std::floor(d.y + 0.5), d.z - std::floor(d.z + 0.5));
-          repeated = cell.orthogonalize_difference(d).length() < 0.05;
-        }
-      }
-      if (!repeated) images.push_back(ci);
-    }
-    con.multiplicity[i] = static_cast<int>(images.size() - first);
   }
-  if (images.empty()) return con;
-
-  // The grid: bins at least `reach` wide across each pair of cell faces.
   const double reach = 2.0 * largest_radius +
                        std::max({rules.heavy_tolerance, rules.hydrogen_tolerance, rules.shared_hydrogen_tolerance});
-  int bins[3], span[3];
-  for (int a = 0; a < 3; ++a) bins[a] = std::max(1, std::min(200, static_cast<int>(height[a] / reach)));
-  // No more bins than a few per image: a large empty cell stays small.
-  const long most_bins = std::max<long>(64, 4 * static_cast<long>(images.size()));
-  while (static_cast<long>(bins[0]) * bins[1] * bins[2] > most_bins) {
-    int widest = 0;
-    for (int a = 1; a < 3; ++a)
-      if (bins[a] > bins[widest]) widest = a;
-    bins[widest] = (bins[widest] + 1) / 2;
-  }
-  for (int a = 0; a < 3; ++a) span[a] = static_cast<int>(std::ceil(reach / (height[a] / bins[a])));
-  auto bin_of = [&](const gemmi::Fractional& f, int a) {
-    double x = a == 0 ? f.x : a == 1 ? f.y : f.z;
-    return std::min(bins[a] - 1, static_cast<int>(x * bins[a]));
-  };
-  std::vector<std::vector<int>> grid(static_cast<std::size_t>(bins[0]) * bins[1] * bins[2]);
-  for (std::size_t m = 0; m < images.size(); ++m) {
-    const gemmi::Fractional& f = images[m].frac;
-    grid[(static_cast<std::size_t>(bin_of(f, 0)) * bins[1] + bin_of(f, 1)) * bins[2] + bin_of(f, 2)].push_back(
-        static_cast<int>(m));
-  }
+  const NeighbourSearch search(crystal, con.used, kSameSite, reach);
+  for (int i = 0; i < n; ++i) con.multiplicity[i] = search.multiplicity(i);
+  if (search.images().empty()) return con;
 
   // Candidate partners of each atom within the bonding reach of its pair.
   std::vector<std::vector<Neighbour>> found(n);
   for (int i = 0; i < n; ++i) {
     if (!con.used[i]) continue;
     const gemmi::El ei = crystal.atoms[i].element.elem;
-    const gemmi::Fractional& x = crystal.atoms[i].frac;
-    int wc[3];
-    gemmi::Fractional xw(wrapped(x.x, wc[0]), wrapped(x.y, wc[1]), wrapped(x.z, wc[2]));
-    const int b[3] = {bin_of(xw, 0), bin_of(xw, 1), bin_of(xw, 2)};
-    for (int o0 = -span[0]; o0 <= span[0]; ++o0)
-      for (int o1 = -span[1]; o1 <= span[1]; ++o1)
-        for (int o2 = -span[2]; o2 <= span[2]; ++o2) {
-          const int c[3] = {b[0] + o0, b[1] + o1, b[2] + o2};
-          int bin[3], lat[3];
-          for (int a = 0; a < 3; ++a) {
-            lat[a] = floor_div(c[a], bins[a]);
-            bin[a] = c[a] - lat[a] * bins[a];
-          }
-          for (int m : grid[(static_cast<std::size_t>(bin[0]) * bins[1] + bin[1]) * bins[2] + bin[2]]) {
-            const CellImage& ci = images[m];
-            const int j = ci.image.atom;
-            const double limit = bond_reach(ei, crystal.atoms[j].element.elem, rules);
-            if (limit <= 0.0) continue;
-            gemmi::Fractional d(ci.frac.x + lat[0] - xw.x, ci.frac.y + lat[1] - xw.y, ci.frac.z + lat[2] - xw.z);
-            const double dist = cell.orthogonalize_difference(d).length();
-            if (dist > limit) continue;
-            SiteImage im = ci.image;
-            for (int a = 0; a < 3; ++a) im.shift[a] += lat[a] + wc[a];
-            if (j == i && dist < 0.05) continue;  // the atom itself, or its site repeated
-            found[i].push_back(Neighbour{im, dist});
-          }
-        }
+    LatticeShift to_cell;
+    const gemmi::Fractional xw = into_cell(crystal.atoms[i].frac, to_cell);
+    search.visit_near(xw, reach, [&](const CellImage& ci, const LatticeShift& lat) {
+      const int j = ci.atom;
+      const double limit = bond_reach(ei, crystal.atoms[j].element.elem, rules);
+      if (limit <= 0.0) return;
+      gemmi::Fractional d(ci.frac.x + lat[0] - xw.x, ci.frac.y + lat[1] - xw.y, ci.frac.z + lat[2] - xw.z);
+      const double dist = cell.orthogonalize_difference(d).length();
+      if (dist > limit) return;
+      if (j == i && dist < kSameSite) return;  // the atom itself, or its site repeated
+      SiteImage im{j, ci.op, {}};
+      for (int a = 0; a < 3; ++a) im.shift[a] = ci.to_cell[a] + lat[a] - to_cell[a];
+      found[i].push_back(Neighbour{im, dist});
+    });
   }
 
   // Hydrogen atoms: their nearest partner, and a shared proton's partners.

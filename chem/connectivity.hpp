@@ -17,7 +17,8 @@ struct Neighbour {
 };
 
 // Two atoms are bonded when their distance is at most the sum of their
-// covalent radii plus a tolerance.
+// covalent radii plus a tolerance. (The network method keeps a rule of its
+// own, network/bonding.hpp says why.)
 struct BondRules {
   double heavy_tolerance = 0.40;     // between non-hydrogen atoms, metals included
   double hydrogen_tolerance = 0.25;  // a hydrogen and a non-metal
@@ -39,8 +40,9 @@ struct Connectivity {
 // The bonds of every used atom (all atoms when `used` is empty). Rules:
 // a hydrogen bonds only to non-metals, and only to its nearest partner
 // (and to partners within 0.1 A of that distance: a shared hydrogen);
-// metals bond to non-metals only. Found with a grid over the unit cell:
-// time grows with the number of atoms, not its square.
+// metals bond to non-metals only. Found on the grid of the atoms' images
+// (crystal/neighbour_search.hpp): time grows with the number of atoms, not its
+// square.
 Connectivity find_connectivity(const Crystal& crystal, const SymmetryTable& symmetry,
                                const std::vector<bool>& used = {}, const BondRules& rules = {});
 

@@ -7,6 +7,9 @@
 #include <map>
 #include <numeric>  // for iota
 
+#include "crystal/file_error.hpp"
+#include "crystal/neighbour_search.hpp"
+
 namespace kaprino {
 
 namespace {
@@ -15,19 +18,57 @@ constexpr double kSameSiteReach = 3.0;   // A between atoms of one part in one d
 constexpr double kOtherPartReach = 1.8;  // A between atoms of two parts standing in each other's place
 constexpr double kSharedSite = 0.5;      // A between atoms sharing one site
 constexpr double kSameSpot = 0.02;       // A between two copies of one atom site
+constexpr double kPiledUp = 0.5;         // A: atoms this close overlap
+constexpr int kMostPiledUp = 64;         // other atoms within kPiledUp of one atom
 
-// Shortest distance between atom a and any image of atom b.
-double shortest_distance(const SymmetryTable& symmetry, int a, int b) {
-  const Crystal& c = symmetry.crystal();
-  const gemmi::Fractional& fa = c.atoms[a].frac;
-  double best = 1e9;
-  for (int k = 0; k < symmetry.size(); ++k) {
-    gemmi::Fractional fb = symmetry.apply(SiteImage{b, k, {}}, c.atoms[b].frac);
-    gemmi::Fractional d(fb.x - fa.x, fb.y - fa.y, fb.z - fa.z);
-    d = gemmi::Fractional(d.x - std::floor(d.x + 0.5), d.y - std::floor(d.y + 0.5), d.z - std::floor(d.z + 0.5));
-    best = std::min(best, c.cell.orthogonalize_difference(d).length());
+// Shortest distance from the atom to each atom with an image within reach
+// (the atom's own images left out), found on the grid of the images.
+std::map<int, double> atoms_within(const NeighbourSearch& search, const Crystal& c, int atom, double reach) {
+  std::map<int, double> out;
+  LatticeShift to_cell;
+  const gemmi::Fractional x = into_cell(c.atoms[atom].frac, to_cell);
+  search.visit_near(x, reach, [&](const CellImage& ci, const LatticeShift& lattice) {
+    if (ci.atom == atom) return;
+    const gemmi::Fractional d(ci.frac.x + lattice[0] - x.x, ci.frac.y + lattice[1] - x.y, ci.frac.z + lattice[2] - x.z);
+    const double dist = c.cell.orthogonalize_difference(d).length();
+    if (dist >= reach) return;
+    auto it = out.emplace(ci.atom, dist).first;
+    it->second = std::min(it->second, dist);
+  });
+  return out;
+}
+
+// Atoms piled up on one spot, more than any disorder puts there (an atom
+// slightly off a special position meets its own images, which do not
+// count): coordinates scaled wrongly or rows repeated. Refused before the
+// searches whose work grows with the atoms near each atom.
+void refuse_piled_up_atoms(const NeighbourSearch& search, const Crystal& c) {
+  for (int i = 0; i < static_cast<int>(c.atoms.size()); ++i) {
+    LatticeShift to_cell;
+    const gemmi::Fractional x = into_cell(c.atoms[i].frac, to_cell);
+    int piled = 0, nearest = -1;
+    double nearest_distance = kPiledUp;
+    search.visit_near(x, kPiledUp, [&](const CellImage& ci, const LatticeShift& lattice) {
+      if (ci.atom == i) return true;
+      const gemmi::Fractional d(ci.frac.x + lattice[0] - x.x, ci.frac.y + lattice[1] - x.y,
+                                ci.frac.z + lattice[2] - x.z);
+      const double dist = c.cell.orthogonalize_difference(d).length();
+      if (dist >= kPiledUp) return true;
+      if (dist < nearest_distance) {
+        nearest_distance = dist;
+        nearest = ci.atom;
+      }
+      return ++piled <= kMostPiledUp;
+    });
+    if (piled > kMostPiledUp) {
+      char text[96];
+      std::snprintf(text, sizeof text, " other atoms within %.1f A (%s at %.3f A)", kPiledUp,
+                    c.atoms[nearest].label.c_str(), nearest_distance);
+      throw FileError(c.source, c.atoms[i].line,
+                      "atom " + c.atoms[i].label + " has more than " + std::to_string(kMostPiledUp) + text +
+                          ": no crystal packs atoms so closely (coordinates scaled wrongly, or rows repeated?)");
+    }
   }
-  return best;
 }
 
 int find_root(std::vector<int>& parent, int i) {
@@ -50,13 +91,17 @@ SiteSelection select_major_sites(const Crystal& crystal, const SymmetryTable& sy
   std::vector<double> occupancy(n);
   for (int i = 0; i < n; ++i) occupancy[i] = crystal.atoms[i].occupancy * symmetry.site_order(i);
 
+  // Atoms near each other, on the grid of every image in the unit cell.
+  const NeighbourSearch search(crystal, {}, kSameSpot, kSameSiteReach);
+  refuse_piled_up_atoms(search, crystal);
+
   // An unmarked atom site written twice under two labels (the same element
   // on the same spot as an earlier unmarked atom): one site.
   for (int i = 0; i < n; ++i) {
     if (crystal.atoms[i].part != 0) continue;
-    for (int j = 0; j < i; ++j)
-      if (sel.kept[j] && crystal.atoms[j].part == 0 && crystal.atoms[j].element == crystal.atoms[i].element &&
-          crystal.atoms[j].label != crystal.atoms[i].label && shortest_distance(symmetry, i, j) < kSameSpot) {
+    for (const auto& [j, dist] : atoms_within(search, crystal, i, kSameSpot))
+      if (j < i && sel.kept[j] && crystal.atoms[j].part == 0 && crystal.atoms[j].element == crystal.atoms[i].element &&
+          crystal.atoms[j].label != crystal.atoms[i].label) {
         sel.kept[i] = false;
         sel.warnings.push_back("left out " + crystal.atoms[i].label + ": the site of " + crystal.atoms[j].label +
                                " written twice");
@@ -71,11 +116,13 @@ SiteSelection select_major_sites(const Crystal& crystal, const SymmetryTable& sy
   std::vector<int> partial;
   for (int i = 0; i < n; ++i)
     if (sel.kept[i] && crystal.atoms[i].part == 0 && occupancy[i] < 0.5 - 1e-6) partial.push_back(i);
+  std::vector<bool> is_partial(n, false);
+  for (int i : partial) is_partial[i] = true;
   for (int i : partial) {
     double together = occupancy[i];
     bool strongest = true;
-    for (int j : partial) {
-      if (j == i || shortest_distance(symmetry, i, j) >= kSharedSite) continue;
+    for (const auto& [j, dist] : atoms_within(search, crystal, i, kSharedSite)) {
+      if (!is_partial[j]) continue;
       together += occupancy[j];
       strongest = strongest && (occupancy[j] < occupancy[i] || (occupancy[j] == occupancy[i] && j > i));
     }
@@ -94,15 +141,18 @@ SiteSelection select_major_sites(const Crystal& crystal, const SymmetryTable& sy
     if (crystal.atoms[i].part != 0) disordered.push_back(i);
   std::vector<int> parent(disordered.size());
   std::iota(parent.begin(), parent.end(), 0);
+  std::vector<int> index_of(n, -1);  // place of each disordered atom in `disordered`
+  for (std::size_t x = 0; x < disordered.size(); ++x) index_of[disordered[x]] = static_cast<int>(x);
   for (std::size_t x = 0; x < disordered.size(); ++x)
-    for (std::size_t y = x + 1; y < disordered.size(); ++y) {
+    for (const auto& [j, dist] : atoms_within(search, crystal, disordered[x], kSameSiteReach)) {
+      const int y = index_of[j];
+      if (y <= static_cast<int>(x)) continue;
       const CrystalAtom& a = crystal.atoms[disordered[x]];
-      const CrystalAtom& b = crystal.atoms[disordered[y]];
+      const CrystalAtom& b = crystal.atoms[j];
       double reach = kSameSiteReach;
       if (a.part != b.part)
         reach = gemmi::is_hydrogen(a.element.elem) || gemmi::is_hydrogen(b.element.elem) ? 0.0 : kOtherPartReach;
-      if (reach > 0.0 && shortest_distance(symmetry, disordered[x], disordered[y]) < reach)
-        parent[find_root(parent, static_cast<int>(x))] = find_root(parent, static_cast<int>(y));
+      if (reach > 0.0 && dist < reach) parent[find_root(parent, static_cast<int>(x))] = find_root(parent, y);
     }
 
   std::map<int, std::vector<int>> sites;  // root -> atoms

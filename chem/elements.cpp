@@ -41,4 +41,17 @@ int usual_valence(gemmi::El el) {
   }
 }
 
+AcceptorReach acceptor_reach(gemmi::El el) {
+  switch (el) {
+    case gemmi::El::O:
+    case gemmi::El::N:
+    case gemmi::El::F: return AcceptorReach::short_reach;
+    case gemmi::El::S:
+    case gemmi::El::Cl:
+    case gemmi::El::Br:
+    case gemmi::El::I: return AcceptorReach::long_reach;
+    default: return AcceptorReach::none;
+  }
+}
+
 }  // namespace kaprino

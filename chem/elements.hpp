@@ -18,4 +18,11 @@ int outer_electrons(gemmi::El el);
 // 1, B 3, Si 4); 0 when the element has none worth using.
 int usual_valence(gemmi::El el);
 
+// The atoms that accept a hydrogen bond, by how far the bond reaches: O, N
+// and F close in, S, Cl, Br and I (larger, softer lone pairs) farther out.
+// The one list of acceptor elements: the hydrogen bonds reported for a
+// placed hydrogen and the network method's acceptors both take it.
+enum class AcceptorReach { none, short_reach, long_reach };
+AcceptorReach acceptor_reach(gemmi::El el);
+
 }  // namespace kaprino

@@ -1,21 +1,22 @@
 // The hydrogen bond of a placed hydrogen atom.
 #include "chem/hydrogen_bond_search.hpp"
 
+#include <algorithm>  // for sort
 #include <cmath>
+
+#include "chem/elements.hpp"  // for acceptor_reach
 
 namespace kaprino {
 
 namespace {
 
-double acceptor_reach(gemmi::El el) {
-  switch (el) {
-    case gemmi::El::O:
-    case gemmi::El::N:
-    case gemmi::El::F: return 3.5;
-    case gemmi::El::S:
-    case gemmi::El::Cl:
-    case gemmi::El::Br:
-    case gemmi::El::I: return 3.8;
+constexpr double kLongestReach = 3.8;  // A, D...A
+
+// D...A within which a hydrogen bond is reported.
+double bond_reach(gemmi::El el) {
+  switch (acceptor_reach(el)) {
+    case AcceptorReach::short_reach: return 3.5;
+    case AcceptorReach::long_reach: return kLongestReach;
     default: return 0.0;
   }
 }
@@ -41,50 +42,74 @@ double angle_at(const gemmi::UnitCell& cell, const gemmi::Fractional& o, const g
   return angle_deg(cell.orthogonalize(h1), cell.orthogonalize(o), cell.orthogonalize(h2));
 }
 
-HBondGeometry best_hydrogen_bond(const Crystal& c, int donor, const gemmi::Fractional& h) {
+namespace {
+
+std::vector<bool> acceptor_atoms(const Crystal& c) {
+  std::vector<bool> out(c.atoms.size());
+  for (std::size_t j = 0; j < c.atoms.size(); ++j) out[j] = bond_reach(c.atoms[j].element.elem) > 0.0;
+  return out;
+}
+
+}  // namespace
+
+// Every image of an acceptor counts, also one that repeats another on a
+// special position: no images are merged.
+HydrogenBondSearch::HydrogenBondSearch(const Crystal& c)
+    : crystal_(&c), acceptors_(c, acceptor_atoms(c), 0.0, kLongestReach) {}
+
+HBondGeometry HydrogenBondSearch::best(int donor, const gemmi::Fractional& h) const {
+  const Crystal& c = *crystal_;
   HBondGeometry best;
   const gemmi::Position D = c.cell.orthogonalize(c.atoms[static_cast<std::size_t>(donor)].frac);
   const gemmi::Position H = c.cell.orthogonalize(h);
   const double dh = D.dist(H);
-  // A fractional difference along axis i of an image within L angstrom is
-  // at most L times the reciprocal length of that axis; A lies within
-  // D...A + D-H of the hydrogen.
-  const double recip[3] = {c.cell.ar, c.cell.br, c.cell.cr};
-  const double hf[3] = {h.x, h.y, h.z};
-  for (std::size_t j = 0; j < c.atoms.size(); ++j) {
-    const double limit = acceptor_reach(c.atoms[j].element.elem);
-    if (limit == 0.0) continue;
-    const auto& x = c.atoms[j].frac;
-    for (std::size_t n = 0; n < c.operations.size(); ++n) {
-      const auto p = c.operations[n].apply_to_xyz({x.x, x.y, x.z});
-      int lo[3], hi[3];
-      for (int i = 0; i < 3; ++i) {
-        lo[i] = static_cast<int>(std::ceil(hf[i] - p[i] - (limit + dh) * recip[i] - 1e-9));
-        hi[i] = static_cast<int>(std::floor(hf[i] - p[i] + (limit + dh) * recip[i] + 1e-9));
-      }
-      for (int a = lo[0]; a <= hi[0]; ++a)
-        for (int b = lo[1]; b <= hi[1]; ++b)
-          for (int d = lo[2]; d <= hi[2]; ++d) {
-            const gemmi::Position A = c.cell.orthogonalize(gemmi::Fractional(p[0] + a, p[1] + b, p[2] + d));
-            const double da = D.dist(A);
-            if (da < 0.5 || da > limit) continue;  // the donor itself, or too far
-            const double ha = H.dist(A);
-            if (!(ha < da)) continue;
-            const double dha = angle_deg(D, H, A);
-            if (dha < 110.0) continue;
-            if (best.found && ha >= best.ha) continue;
-            best.found = true;
-            best.acceptor = c.atoms[j].label;
-            best.symmetry = symmetry_code(static_cast<int>(n), a, b, d);
-            best.dh = dh;
-            best.ha = ha;
-            best.da = da;
-            best.dha = dha;
-          }
-    }
+  best.dh = dh;
+  if (!std::isfinite(dh)) return best;
+  // A lies within D...A + D-H of the hydrogen; the candidates in the order
+  // of atom, operation and translation, which decides between equals.
+  struct Candidate {
+    const CellImage* image;
+    LatticeShift shift;
+  };
+  std::vector<Candidate> near;
+  LatticeShift to_cell;
+  const gemmi::Fractional hw = into_cell(h, to_cell);
+  acceptors_.visit_near(hw, kLongestReach + dh, [&](const CellImage& ci, const LatticeShift& lattice) {
+    Candidate k{&ci, {}};
+    for (int a = 0; a < 3; ++a) k.shift[a] = ci.to_cell[a] + lattice[a] - to_cell[a];
+    near.push_back(k);
+  });
+  std::sort(near.begin(), near.end(), [](const Candidate& x, const Candidate& y) {
+    if (x.image->atom != y.image->atom) return x.image->atom < y.image->atom;
+    if (x.image->op != y.image->op) return x.image->op < y.image->op;
+    return x.shift < y.shift;
+  });
+  for (const Candidate& k : near) {
+    const int j = k.image->atom;
+    const double limit = bond_reach(c.atoms[static_cast<std::size_t>(j)].element.elem);
+    const gemmi::Fractional& p = k.image->image;
+    const gemmi::Position A =
+        c.cell.orthogonalize(gemmi::Fractional(p.x + k.shift[0], p.y + k.shift[1], p.z + k.shift[2]));
+    const double da = D.dist(A);
+    if (da < 0.5 || da > limit) continue;  // the donor itself, or too far
+    const double ha = H.dist(A);
+    if (!(ha < da)) continue;
+    const double dha = angle_deg(D, H, A);
+    if (dha < 110.0) continue;
+    if (best.found && ha >= best.ha) continue;
+    best.found = true;
+    best.acceptor = c.atoms[static_cast<std::size_t>(j)].label;
+    best.symmetry = symmetry_code(k.image->op, k.shift[0], k.shift[1], k.shift[2]);
+    best.dh = dh;
+    best.ha = ha;
+    best.da = da;
+    best.dha = dha;
   }
-  if (!best.found) best.dh = dh;
   return best;
+}
+
+HBondGeometry best_hydrogen_bond(const Crystal& c, int donor, const gemmi::Fractional& h) {
+  return HydrogenBondSearch(c).best(donor, h);
 }
 
 }  // namespace kaprino

@@ -60,13 +60,17 @@ double metal_oxygen_bond_valence(El metal, double distance) {
   return std::exp((m->r0 - distance) / 0.37);
 }
 
+bool is_metal_symbol(const std::string& symbol) {
+  const El el = gemmi::find_element(symbol.c_str());
+  return el != El::X && gemmi::is_metal(el);
+}
+
 std::map<El, double> metal_charge_overrides(const std::map<std::string, double>& by_symbol) {
   std::map<El, double> out;
   for (const auto& [symbol, charge] : by_symbol) {
-    El el = gemmi::find_element(symbol.c_str());
-    if (el == El::X || !gemmi::is_metal(el))
+    if (!is_metal_symbol(symbol))
       throw std::invalid_argument("metal charge for \"" + symbol + "\": not a metal element");
-    out[el] = charge;
+    out[gemmi::find_element(symbol.c_str())] = charge;
   }
   return out;
 }

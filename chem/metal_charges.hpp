@@ -20,8 +20,12 @@ std::vector<int> oxidation_states(gemmi::El metal);
 // B47 (1991) 192). Negative when the table holds no R0 for the metal.
 double metal_oxygen_bond_valence(gemmi::El metal, double distance);
 
+// Whether a symbol ("Na", "NA") names a metal element.
+bool is_metal_symbol(const std::string& symbol);
+
 // The user's charges per metal ("Na" -> 1) as elements; throws
-// std::invalid_argument naming a symbol that is not a metal.
+// std::invalid_argument naming a symbol that is not a metal (the command
+// line refuses it before; prep names the option for other callers).
 std::map<gemmi::El, double> metal_charge_overrides(const std::map<std::string, double>& by_symbol);
 
 }  // namespace kaprino

@@ -81,15 +81,14 @@ MoleculeSet assemble_molecules(const Crystal& crystal, const SymmetryTable& symm
     return ImageKey{im.atom, c.op[im.op], im.shift[0] + l[0], im.shift[1] + l[1], im.shift[2] + l[2]};
   };
 
+  // The atoms of each piece, lowest first: one pass, not one per piece.
+  std::vector<std::vector<int>> piece(n);
+  for (int i = 0; i < n; ++i)
+    if (non_metal(i)) piece[find_root(parent, i)].push_back(i);
   for (int start = 0; start < n; ++start) {
     if (!non_metal(start) || find_root(parent, start) != start) continue;
     // The lowest atom of the piece starts it (roots are not always lowest).
-    int first = start;
-    for (int i = 0; i < n; ++i)
-      if (non_metal(i) && find_root(parent, i) == start) {
-        first = i;
-        break;
-      }
+    const int first = piece[start].front();
 
     Molecule mol;
     std::map<ImageKey, int> member;                          // image -> member
@@ -129,11 +128,10 @@ MoleculeSet assemble_molecules(const Crystal& crystal, const SymmetryTable& symm
       mol = Molecule{};
       mol.extended = true;
       std::map<int, int> index;
-      for (int i = 0; i < n; ++i)
-        if (non_metal(i) && find_root(parent, i) == start) {
-          index[i] = static_cast<int>(mol.sites.size());
-          mol.sites.push_back(SiteImage{i, 0, {}});
-        }
+      for (int i : piece[start]) {
+        index[i] = static_cast<int>(mol.sites.size());
+        mol.sites.push_back(SiteImage{i, 0, {}});
+      }
       mol.bonds.resize(mol.sites.size());
       for (const auto& [atom, m] : index)
         for (const Neighbour& nb : con.neighbours[atom])

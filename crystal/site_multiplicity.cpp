@@ -5,19 +5,28 @@
 
 #include <algorithm>  // for max
 #include <array>
-#include <cmath>  // for round
+#include <cmath>  // for fabs, round
 
 namespace kaprino {
 
-int site_symmetry_order(const Crystal& crystal, const gemmi::Fractional& site, double tolerance) {
-  int order = 0;
-  for (const gemmi::Op& op : crystal.operations) {
-    const std::array<double, 3> image = op.apply_to_xyz({site.x, site.y, site.z});
-    gemmi::Fractional d(image[0] - site.x, image[1] - site.y, image[2] - site.z);
-    d = gemmi::Fractional(d.x - std::round(d.x), d.y - std::round(d.y), d.z - std::round(d.z));
-    if (crystal.cell.orthogonalize_difference(d).length() < tolerance) ++order;
+std::vector<SiteImage> site_operations(const Crystal& crystal, const gemmi::Fractional& site, double tolerance) {
+  std::vector<SiteImage> out;
+  for (std::size_t k = 0; k < crystal.operations.size(); ++k) {
+    const std::array<double, 3> image = crystal.operations[k].apply_to_xyz({site.x, site.y, site.z});
+    const std::array<double, 3> diff{image[0] - site.x, image[1] - site.y, image[2] - site.z};
+    const std::array<double, 3> cells{std::round(diff[0]), std::round(diff[1]), std::round(diff[2])};
+    const gemmi::Fractional d(diff[0] - cells[0], diff[1] - cells[1], diff[2] - cells[2]);
+    if (!(crystal.cell.orthogonalize_difference(d).length() < tolerance)) continue;
+    if (std::fabs(cells[0]) > 1e6 || std::fabs(cells[1]) > 1e6 || std::fabs(cells[2]) > 1e6) continue;  // no real site
+    out.push_back(SiteImage{-1,
+                            static_cast<int>(k),
+                            {-static_cast<int>(cells[0]), -static_cast<int>(cells[1]), -static_cast<int>(cells[2])}});
   }
-  return std::max(order, 1);
+  return out;
+}
+
+int site_symmetry_order(const Crystal& crystal, const gemmi::Fractional& site, double tolerance) {
+  return std::max(static_cast<int>(site_operations(crystal, site, tolerance).size()), 1);
 }
 
 int site_multiplicity(const Crystal& crystal, const gemmi::Fractional& site, double tolerance) {

@@ -1,9 +1,10 @@
 // Space-group operations as a set.
 #include "crystal/symmetry_operations.hpp"
 
-#include <algorithm>  // for binary_search, lower_bound, max, sort
-#include <cmath>      // for cos, fabs
+#include <algorithm>  // for adjacent_find, binary_search, lower_bound, max, sort
+#include <cmath>      // for fabs
 #include <cstdint>    // for uint64_t
+#include <cstdlib>    // for abs
 
 namespace kaprino {
 
@@ -57,20 +58,32 @@ bool key_of(const gemmi::Op& op, std::uint64_t& key) {
 }  // namespace
 
 std::optional<std::string> group_fault(const std::vector<gemmi::Op>& operations) {
+  if (operations.empty()) return std::string("no symmetry operations are given");
+  constexpr int kUnitDeterminant = gemmi::Op::DEN * gemmi::Op::DEN * gemmi::Op::DEN;
   std::vector<std::uint64_t> keys;
   keys.reserve(operations.size());
-  for (const gemmi::Op& op : operations) {
+  for (gemmi::Op op : operations) {
+    if (std::abs(op.det_rot()) != kUnitDeterminant) return op.triplet() + " is not a rotation or rotoinversion";
     std::uint64_t key = 0;
-    if (!key_of(op, key)) return op.triplet() + " is not a crystallographic operation";
+    if (!key_of(op.wrap(), key)) return op.triplet() + " is not a crystallographic operation";
     keys.push_back(key);
   }
   std::sort(keys.begin(), keys.end());
+  const auto twice = std::adjacent_find(keys.begin(), keys.end());
+  if (twice != keys.end())
+    for (gemmi::Op op : operations) {
+      std::uint64_t key = 0;
+      if (key_of(op.wrap(), key) && key == *twice) return op.triplet() + " is listed twice";
+    }
   std::uint64_t identity = 0;
   key_of(gemmi::Op::identity(), identity);
-  if (!std::binary_search(keys.begin(), keys.end(), identity)) return std::string("the identity x,y,z is not listed");
+  if (!std::binary_search(keys.begin(), keys.end(), identity))
+    return std::string("the operations do not include the identity x,y,z");
+  // Closed under products: with the identity, a finite set of invertible
+  // operations closed under products holds every inverse as well.
   for (const gemmi::Op& a : operations)
     for (const gemmi::Op& b : operations) {
-      const gemmi::Op product = a * b;
+      const gemmi::Op product = a * b;  // wrapped into the cell by gemmi
       std::uint64_t key = 0;
       if (!key_of(product, key) || !std::binary_search(keys.begin(), keys.end(), key))
         return a.triplet() + " after " + b.triplet() + " gives " + product.triplet() + ", which is not listed";
@@ -79,14 +92,9 @@ std::optional<std::string> group_fault(const std::vector<gemmi::Op>& operations)
 }
 
 std::optional<std::string> metric_fault(const std::vector<gemmi::Op>& operations, const gemmi::UnitCell& cell) {
-  const double pi = 3.14159265358979323846;
-  const double ca = std::cos(cell.alpha * pi / 180), cb = std::cos(cell.beta * pi / 180),
-               cg = std::cos(cell.gamma * pi / 180);
-  const double G[3][3] = {{cell.a * cell.a, cell.a * cell.b * cg, cell.a * cell.c * cb},
-                          {cell.a * cell.b * cg, cell.b * cell.b, cell.b * cell.c * ca},
-                          {cell.a * cell.c * cb, cell.b * cell.c * ca, cell.c * cell.c}};
+  const gemmi::Mat33 G = cell.metric_tensor().as_mat33();
   double largest = 0.0;
-  for (const auto& row : G)
+  for (const auto& row : G.a)
     for (double g : row) largest = std::max(largest, std::fabs(g));
   for (const gemmi::Op& op : operations) {
     double R[3][3];

@@ -20,8 +20,11 @@ std::vector<gemmi::Op> tidy_operations(const std::vector<gemmi::Op>& operations)
 std::vector<gemmi::Op> expand_operations(const std::vector<gemmi::Op>& operations,
                                          const std::vector<gemmi::Op::Tran>& centrings, bool centrosymmetric);
 
-// Nothing when the tidied operations form a group; otherwise why not, for
-// example "-x,-y,-z and x+1/2,y,z give -x+1/2,-y,-z, which is not listed".
+// Nothing when the operations (translations compared modulo 1) form a
+// group: each a rotation or rotoinversion listed once, the identity among
+// them, every product among them. Otherwise why not, for example
+// "-x,-y,-z after x+1/2,y,z gives -x+1/2,-y,-z, which is not listed". The one
+// check of a group for every reader and writer of symmetry.
 std::optional<std::string> group_fault(const std::vector<gemmi::Op>& operations);
 
 // Nothing when every operation keeps the distances of the cell: its

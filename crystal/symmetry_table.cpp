@@ -1,10 +1,11 @@
 // The space group as a multiplication table.
 #include "crystal/symmetry_table.hpp"
 
-#include <cmath>  // for floor
 #include <string>
 
 #include "crystal/file_error.hpp"
+#include "crystal/site_multiplicity.hpp"
+#include "crystal/symmetry_operations.hpp"
 
 namespace kaprino {
 
@@ -32,8 +33,11 @@ int find_op(const std::vector<gemmi::Op>& ops, const gemmi::Op& op) {
 
 SymmetryTable::SymmetryTable(const Crystal& crystal) : crystal_(&crystal), ops_(crystal.operations) {
   if (ops_.empty()) ops_.push_back(gemmi::Op::identity());
-  const int n = size();
   for (auto& op : ops_) op.wrap();
+  if (const auto fault = group_fault(ops_))
+    throw FileError(crystal.source, 0, "the symmetry operations do not form a group: " + *fault);
+  // A group: every product and inverse is found in the list.
+  const int n = size();
   product_.assign(static_cast<std::size_t>(n) * n, -1);
   product_shift_.assign(static_cast<std::size_t>(n) * n, LatticeShift{});
   inverse_.assign(n, -1);
@@ -41,22 +45,11 @@ SymmetryTable::SymmetryTable(const Crystal& crystal) : crystal_(&crystal), ops_(
   for (int a = 0; a < n; ++a) {
     for (int b = 0; b < n; ++b) {
       LatticeShift shift{};
-      gemmi::Op c = split_translation(ops_[a].combine(ops_[b]), shift);
-      int k = find_op(ops_, c);
-      if (k < 0)
-        throw FileError(crystal.source, 0,
-                        "the symmetry operations do not form a group: " + ops_[a].triplet() + " times " +
-                            ops_[b].triplet() + " is not among them");
-      product_[a * n + b] = k;
+      product_[a * n + b] = find_op(ops_, split_translation(ops_[a].combine(ops_[b]), shift));
       product_shift_[a * n + b] = shift;
     }
     LatticeShift shift{};
-    int k = find_op(ops_, split_translation(ops_[a].inverse(), shift));
-    if (k < 0)
-      throw FileError(
-          crystal.source, 0,
-          "the symmetry operations do not form a group: the inverse of " + ops_[a].triplet() + " is not among them");
-    inverse_[a] = k;
+    inverse_[a] = find_op(ops_, split_translation(ops_[a].inverse(), shift));
     inverse_shift_[a] = shift;
   }
 }
@@ -96,16 +89,6 @@ gemmi::Fractional SymmetryTable::apply(const SiteImage& image, const gemmi::Frac
   return gemmi::Fractional(x[0] + image.shift[0], x[1] + image.shift[1], x[2] + image.shift[2]);
 }
 
-int SymmetryTable::site_order(int atom) const {
-  const gemmi::Fractional& f = crystal_->atoms[atom].frac;
-  int order = 0;
-  for (int k = 0; k < size(); ++k) {
-    gemmi::Fractional g = apply(SiteImage{atom, k, {}}, f);
-    gemmi::Fractional d(g.x - f.x, g.y - f.y, g.z - f.z);
-    d = gemmi::Fractional(d.x - std::floor(d.x + 0.5), d.y - std::floor(d.y + 0.5), d.z - std::floor(d.z + 0.5));
-    if (crystal_->cell.orthogonalize_difference(d).length() < 0.05) ++order;
-  }
-  return order;
-}
+int SymmetryTable::site_order(int atom) const { return site_symmetry_order(*crystal_, crystal_->atoms[atom].frac); }
 
 }  // namespace kaprino

@@ -11,12 +11,14 @@
 
 #include <gemmi/cif.hpp>       // for read_memory, Block, Table
 #include <gemmi/unitcell.hpp>  // for UnitCell::calculate_u_eq
+#include <gemmi/util.hpp>      // for to_lower
 
 #include "crystal/cell_height.hpp"
 #include "crystal/element_symbol.hpp"
 #include "crystal/file_error.hpp"
 #include "crystal/space_group_symbol.hpp"
 #include "crystal/symmetry_operations.hpp"
+#include "formats/cif_document.hpp"
 #include "formats/structure_text.hpp"
 #include "formats/symmetry_triplet.hpp"
 
@@ -107,67 +109,7 @@ bool number_before_su(const std::string& raw, double& value) {
   return open != std::string::npos && open > 0 && read_number(s.substr(0, open), value);
 }
 
-std::string lower(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
-}
-
-bool has_atom_sites(cif::Block& block) {
-  return block.find_values("_atom_site_label").item() != nullptr ||
-         block.find_values("_atom_site_fract_x").item() != nullptr;
-}
-
 int line_of(const cif::Item* item) { return item && item->line_number > 0 ? item->line_number : 0; }
-
-// The CIF parsed; a syntax error named with its line.
-cif::Document parse(const std::string& text, const std::string& path) {
-  try {
-    return cif::read_memory(text.data(), text.size(), path.c_str());
-  } catch (const tao::pegtl::parse_error& e) {
-    const int line = e.positions().empty() ? 0 : static_cast<int>(e.positions().front().line);
-    throw FileError(path, line, "not a readable CIF: " + std::string(e.message()));
-  } catch (const std::exception& e) {
-    // gemmi's own checks write "SOURCE:LINE in data_NAME: what".
-    std::string what = e.what();
-    int line = 0;
-    if (what.compare(0, path.size() + 1, path + ":") == 0) {
-      what.erase(0, path.size() + 1);
-      std::size_t digits = 0;
-      while (digits < what.size() && digits < 9 && what[digits] >= '0' && what[digits] <= '9') ++digits;
-      if (digits > 0) line = std::stoi(what.substr(0, digits));
-      what.erase(0, digits);
-      if (!what.empty() && what[0] == ' ') what.erase(0, 1);
-    }
-    throw FileError(path, line, "not a readable CIF: " + what);
-  }
-}
-
-cif::Block& choose_block(cif::Document& doc, const std::string& name, const std::string& path) {
-  if (!name.empty()) {
-    for (cif::Block& block : doc.blocks)
-      if (lower(block.name) == lower(name)) {
-        if (!has_atom_sites(block))
-          throw FileError(path, 0, "data block " + kaprino::quoted(name) + " has no atom sites");
-        return block;
-      }
-    std::string present;
-    std::size_t listed = 0;
-    for (const cif::Block& block : doc.blocks) {
-      if (block.name.empty()) continue;
-      if (++listed > 20) {
-        present += ", ...";
-        break;
-      }
-      present += (listed > 1 ? ", " : "") + (block.name.size() > 40 ? block.name.substr(0, 40) + "..." : block.name);
-    }
-    throw FileError(path, 0,
-                    "no data block " + kaprino::quoted(name) + (present.empty() ? "" : "; the blocks are " + present));
-  }
-  for (cif::Block& block : doc.blocks)
-    if (has_atom_sites(block)) return block;
-  throw FileError(path, 0, doc.blocks.empty() ? "no data block" : "no atom sites in any data block");
-}
 
 gemmi::UnitCell read_cell(cif::Block& block, const std::string& path, std::vector<std::string>& warnings) {
   static const char* const tags[6] = {"_cell_length_a",    "_cell_length_b",   "_cell_length_c",
@@ -428,7 +370,7 @@ std::vector<CrystalAtom> read_atoms(cif::Block& block, const gemmi::UnitCell& ce
     // B value written in the wrong column.
     std::string adp_type;
     for (int k : {kAdpType, kDisplaceType})
-      if (adp_type.empty() && row.has2(k)) adp_type = lower(cif::as_string(row[k]));
+      if (adp_type.empty() && row.has2(k)) adp_type = gemmi::to_lower(cif::as_string(row[k]));
     const bool b_declared = adp_type.compare(0, 1, "b") == 0;
     double u = 0.0;
     if (row.has2(kUiso)) {
@@ -469,7 +411,7 @@ std::vector<CrystalAtom> read_atoms(cif::Block& block, const gemmi::UnitCell& ce
 bool neutron_probe(cif::Block& block) {
   for (const char* tag : {"_diffrn_radiation_probe", "_diffrn_radiation_type"})
     if (const std::string* raw = block.find_value(tag))
-      if (lower(cif::as_string(*raw)).find("neutron") != std::string::npos) return true;
+      if (gemmi::to_lower(cif::as_string(*raw)).find("neutron") != std::string::npos) return true;
   return false;
 }
 
@@ -480,8 +422,8 @@ Crystal read_cif(const std::string& path, const std::string& block_name) {
 }
 
 Crystal read_cif_text(const std::string& text, const std::string& path, const std::string& block_name) {
-  cif::Document doc = parse(text, path);
-  cif::Block& block = choose_block(doc, block_name, path);
+  cif::Document doc = parse_cif(text, path);
+  cif::Block& block = atom_site_block(doc, block_name, path);
   const SourceLines lines(text);
   Crystal crystal;
   crystal.source = path;

@@ -4,7 +4,6 @@
 #include "formats/merged_cif.hpp"
 
 #include <algorithm>  // for any_of
-#include <cctype>     // for tolower
 #include <cstdio>     // for snprintf
 #include <fstream>
 #include <map>
@@ -13,9 +12,11 @@
 
 #include <gemmi/cif.hpp>     // for read_memory, Document, Block, Loop
 #include <gemmi/to_cif.hpp>  // for write_cif_to_stream
+#include <gemmi/util.hpp>    // for to_lower
 
 #include "crystal/file_error.hpp"
 #include "crystal/site_multiplicity.hpp"
+#include "formats/cif_document.hpp"
 #include "formats/output_file.hpp"  // for write_file_atomically
 
 namespace kaprino {
@@ -25,11 +26,6 @@ namespace {
 namespace cif = gemmi::cif;
 
 constexpr double kPi = 3.14159265358979323846;
-
-std::string lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
 
 bool starts_with(const std::string& s, const std::string& prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
 
@@ -67,41 +63,19 @@ std::string heading_comments(const std::string& text) {
   return head;
 }
 
-cif::Document parse(const std::string& text, const std::string& path) {
-  try {
-    return cif::read_memory(text.data(), text.size(), path.c_str());
-  } catch (const tao::pegtl::parse_error& e) {
-    const int line = e.positions().empty() ? 0 : static_cast<int>(e.positions().front().line);
-    throw FileError(path, line, "not a readable CIF: " + std::string(e.message()));
-  } catch (const std::exception& e) {
-    throw FileError(path, 0, std::string("not a readable CIF: ") + e.what());
-  }
-}
-
-bool has_fract_x(const cif::Block& block) {
-  return block.find_loop_item("_atom_site_fract_x") || block.find_pair_item("_atom_site_fract_x");
-}
-
-cif::Block& choose_block(cif::Document& doc, const std::string& name, const std::string& path) {
-  for (cif::Block& block : doc.blocks)
-    if (name.empty() ? has_fract_x(block) : lower(block.name) == lower(name)) return block;
-  if (name.empty()) throw FileError(path, 0, "no data block has atom sites");
-  throw FileError(path, 0, "has no data block " + kaprino::quoted(name));
-}
-
 // Whether a tag belongs to the category of `prefix` (and not to the one of
 // `other`, a longer prefix of a category of its own, such as the anisotropic
 // displacement parameters under _atom_site_aniso_).
 bool in_category(const std::string& tag, const std::string& prefix, const std::string& other) {
-  const std::string t = lower(tag);
+  const std::string t = gemmi::to_lower(tag);
   return starts_with(t, prefix) && (other.empty() || !starts_with(t, other));
 }
 
 // Whether the block holds `tag` anywhere, as a single item or a loop column.
 bool block_has_tag(const cif::Block& block, const std::string& tag) {
-  const std::string t = lower(tag);
+  const std::string t = gemmi::to_lower(tag);
   for (const cif::Item& item : block.items) {
-    if (item.type == cif::ItemType::Pair && lower(item.pair[0]) == t) return true;
+    if (item.type == cif::ItemType::Pair && gemmi::to_lower(item.pair[0]) == t) return true;
     if (item.type == cif::ItemType::Loop && item.loop.find_tag_lc(t) >= 0) return true;
   }
   return false;
@@ -159,7 +133,7 @@ std::string without_su(const std::string& value) { return value.substr(0, value.
 // uncertainty is inapplicable ('.') to a calculated position.
 std::string atom_site_value(const std::string& tag, const PlacedHydrogen& h, const gemmi::Fractional& frac,
                             const Crystal& crystal, const cif::Loop& loop, std::size_t parent, bool u_written) {
-  const std::string t = lower(tag).substr(std::string("_atom_site_").size());
+  const std::string t = gemmi::to_lower(tag).substr(std::string("_atom_site_").size());
   auto parent_value = [&](const char* name) -> std::string {
     const int col = loop.find_tag(std::string("_atom_site_") + name);
     return col < 0 ? std::string("?") : loop.val(parent, col);
@@ -220,7 +194,7 @@ void add_atom_sites(const cif::Block& block, cif::Loop& loop, const std::vector<
     for (int pass = 0; pass < 2; ++pass)
       for (std::size_t r = 0; r < rows; ++r) {
         const std::string label = cif::as_string(loop.val(r, label_col));
-        if (pass == 0 ? label == oxygen : lower(label) == lower(oxygen)) return r;
+        if (pass == 0 ? label == oxygen : gemmi::to_lower(label) == gemmi::to_lower(oxygen)) return r;
       }
     throw FileError(path, 0,
                     "the oxygen " + kaprino::quoted(oxygen) + " of a placed hydrogen is not in the atom-site loop");
@@ -259,7 +233,7 @@ std::string symmetry_code(const std::string& code) {
 // The value a column of the hydrogen-bond loop takes for D-H...A. The donor
 // and the hydrogen are in the asymmetric unit ('.': the identity).
 std::string hbond_value(const std::string& tag, const PlacedHydrogen& h, const HBondGeometry& g) {
-  const std::string t = lower(tag).substr(std::string("_geom_hbond_").size());
+  const std::string t = gemmi::to_lower(tag).substr(std::string("_geom_hbond_").size());
   if (t == "atom_site_label_d") return cif::quote(h.oxygen);
   if (t == "atom_site_label_h") return cif::quote(h.label);
   if (t == "atom_site_label_a") return cif::quote(g.acceptor);
@@ -313,8 +287,8 @@ std::vector<std::string> write_merged_cif(const std::string& input_cif, const st
 
 std::string merged_cif(const std::string& text, const std::string& input_cif, const std::string& block_name,
                        const Crystal& crystal, const StructureResult& result, std::vector<std::string>& notes) {
-  cif::Document doc = parse(text, input_cif);
-  cif::Block& block = choose_block(doc, block_name, input_cif);
+  cif::Document doc = parse_cif(text, input_cif);
+  cif::Block& block = atom_site_block(doc, block_name, input_cif);
 
   std::vector<const PlacedHydrogen*> hydrogens;
   for (const PlacedHydrogen& h : result.hydrogens)

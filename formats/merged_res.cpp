@@ -4,7 +4,7 @@
 #include "formats/merged_res.hpp"
 
 #include <algorithm>  // for min
-#include <cctype>     // for isalnum, isalpha, isspace, toupper
+#include <cctype>     // for isalnum, isalpha, isspace
 #include <cmath>      // for fabs, floor, round
 #include <cstdio>     // for snprintf
 #include <cstdlib>    // for strtod, strtol
@@ -13,9 +13,12 @@
 #include <set>
 #include <sstream>
 
+#include <gemmi/util.hpp>  // for to_upper
+
 #include "crystal/file_error.hpp"
 #include "crystal/site_multiplicity.hpp"
 #include "formats/output_file.hpp"  // for write_file_atomically
+#include "formats/shelx_lexer.hpp"
 
 namespace kaprino {
 
@@ -35,100 +38,11 @@ constexpr std::size_t kMaxColumns = 80;  // SHELX reads 80 columns of a line
 // decimals, it must stay below 5).
 constexpr double kLargestPlainCoordinate = 4.9999;
 
-struct Line {
-  std::string text;  // without its line ending
-  std::string eol;   // "\n", "\r\n", "\r" or "" (last line without one)
-};
-
-std::string upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
-// The lines of the file with the line ends the SHELX reader takes (LF, CRLF
-// or a CR alone), so that the lines the reader gives the atoms are these.
-std::vector<Line> split_lines(const std::string& text) {
-  std::vector<Line> lines;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    const std::size_t end = text.find_first_of("\r\n", at);
-    Line line;
-    if (end == std::string::npos) {
-      line.text = text.substr(at);
-      at = text.size();
-    } else {
-      line.text = text.substr(at, end - at);
-      const bool crlf = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n';
-      line.eol = crlf ? "\r\n" : std::string(1, text[end]);
-      at = end + line.eol.size();
-    }
-    lines.push_back(std::move(line));
-  }
-  return lines;
-}
-
 bool is_number(const std::string& s) {
   if (s.empty()) return false;
   char* end = nullptr;
   std::strtod(s.c_str(), &end);
   return end == s.c_str() + s.size();
-}
-
-// A word of an instruction line and where it stands in the line.
-struct Word {
-  std::string text;
-  std::size_t line = 0, column = 0;
-};
-
-// One instruction with its continuation lines. SHELX ends an instruction
-// line's content at '!' (a comment) or '=' (at the end of the content: the
-// instruction continues on the next line). Lines that start with a blank
-// and are no continuation, and REM lines, are comments.
-struct Instruction {
-  std::size_t first = 0, last = 0;  // line indices
-  std::string keyword;              // upper case
-  std::vector<Word> words;          // after the keyword
-};
-
-std::vector<Instruction> read_instructions(const std::vector<Line>& lines) {
-  std::vector<Instruction> out;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const std::string& t = lines[i].text;
-    if (t.empty() || std::isspace(static_cast<unsigned char>(t[0]))) continue;
-    Instruction ins;
-    ins.first = ins.last = i;
-    for (std::size_t k = i;; ++k) {
-      const std::string& s = lines[k].text;
-      const std::size_t stop = std::min(s.find('!'), s.find('='));
-      std::size_t at = 0;
-      while (true) {
-        at = s.find_first_not_of(" \t", at);
-        if (at == std::string::npos || at >= stop) break;
-        std::size_t end = std::min(s.find_first_of(" \t", at), stop);
-        if (end == std::string::npos) end = s.size();
-        Word w{s.substr(at, end - at), k, at};
-        if (ins.keyword.empty())
-          ins.keyword = upper(w.text);
-        else
-          ins.words.push_back(std::move(w));
-        at = end;
-      }
-      ins.last = k;
-      const bool text_line = ins.keyword == "REM" || ins.keyword == "TITL";
-      // As the reader takes it: a line whose content (up to '!') ends in
-      // '=' goes on on the next line, whatever that line holds.
-      const std::string content = s.substr(0, s.find('!'));
-      const std::size_t end = content.find_last_not_of(" \t");
-      const bool goes_on = end != std::string::npos && content[end] == '=';
-      if (text_line || !goes_on || k + 1 >= lines.size()) break;
-    }
-    i = ins.last;
-    const std::string keyword = ins.keyword;
-    out.push_back(std::move(ins));
-    // The reader stops here: what follows is not part of the model.
-    if (keyword == "HKLF" || keyword == "END") break;
-  }
-  return out;
 }
 
 int to_int(const std::string& s, int otherwise) {
@@ -145,19 +59,19 @@ struct Context {
   int residue = 0;
 };
 
-std::vector<Context> contexts(const std::vector<Line>& lines, const std::vector<Instruction>& instructions) {
+std::vector<Context> contexts(const std::vector<ShelxLine>& lines, const std::vector<ShelxInstruction>& instructions) {
   std::vector<Context> at(lines.size());
   Context now;
   std::size_t next = 0;
-  for (const Instruction& ins : instructions) {
+  for (const ShelxInstruction& ins : instructions) {
     for (; next <= ins.last; ++next) at[next] = now;
     if (ins.keyword == "AFIX") {
-      now.afix = ins.words.empty() ? 0 : to_int(ins.words[0].text, 0);
-      now.afix_text = "AFIX " + (ins.words.empty() ? std::string("0") : ins.words[0].text);
+      now.afix = ins.words.size() < 2 ? 0 : to_int(ins.words[1].text, 0);
+      now.afix_text = "AFIX " + (ins.words.size() < 2 ? std::string("0") : ins.words[1].text);
     } else if (ins.keyword == "RESI") {
       // RESI class number, or RESI number class; no number: no residue.
       now.residue = 0;
-      for (std::size_t w = 0; w < ins.words.size() && w < 2; ++w)
+      for (std::size_t w = 1; w < ins.words.size() && w <= 2; ++w)
         if (is_number(ins.words[w].text)) {
           now.residue = to_int(ins.words[w].text, 0);
           break;
@@ -183,8 +97,8 @@ std::string shortened_label(const std::string& wanted, std::set<std::string>& ta
     if (std::isalnum(static_cast<unsigned char>(c))) base += c;
   if (base.empty() || !std::isalpha(static_cast<unsigned char>(base[0]))) base = initial + base;
   auto take = [&](const std::string& s) {
-    if (!shelx_label_ok(s) || taken.count(upper(s))) return false;
-    taken.insert(upper(s));
+    if (!shelx_label_ok(s) || taken.count(gemmi::to_upper(s))) return false;
+    taken.insert(gemmi::to_upper(s));
     return true;
   };
   if (base.size() <= 4) {
@@ -265,13 +179,13 @@ class ResMerge {
  public:
   ResMerge(const std::string& text, const std::string& path, const Crystal& crystal, const StructureResult& result)
       : path_(path), crystal_(crystal), result_(result) {
-    lines_ = split_lines(text);
-    for (const Line& l : lines_)
+    lines_ = shelx_lines(text);
+    for (const ShelxLine& l : lines_)
       if (!l.eol.empty()) {
         eol_ = l.eol;
         break;
       }
-    instructions_ = read_instructions(lines_);
+    instructions_ = shelx_instructions(lines_, path);
     context_ = contexts(lines_, instructions_);
   }
 
@@ -295,8 +209,8 @@ class ResMerge {
     // is O4 of residue 2, "O$1" a symmetry equivalent, "O>1" a range) is
     // renamed on its line, so that the restraints name it.
     std::set<std::string> taken{"HFIX", "HKLF", "HTAB", "HOPE"};
-    for (const CrystalAtom& a : crystal_.atoms) taken.insert(upper(a.label));
-    for (const std::string& l : labels) taken.insert(upper(l));
+    for (const CrystalAtom& a : crystal_.atoms) taken.insert(gemmi::to_upper(a.label));
+    for (const std::string& l : labels) taken.insert(gemmi::to_upper(l));
     for (const std::string& oxygen : oxygens) {
       if (result_.hydrogens[of_oxygen[oxygen].front()].kind != "water") continue;
       const CrystalAtom& o = find_oxygen(oxygen);
@@ -381,9 +295,9 @@ class ResMerge {
   const std::string& path_;
   const Crystal& crystal_;
   const StructureResult& result_;
-  std::vector<Line> lines_;
+  std::vector<ShelxLine> lines_;
   std::string eol_ = "\n";
-  std::vector<Instruction> instructions_;
+  std::vector<ShelxInstruction> instructions_;
   std::vector<Context> context_;
   // Lines to insert by position: those at p go after the first p lines of
   // the file (at 0: ahead of everything).
@@ -411,7 +325,7 @@ class ResMerge {
     const CrystalAtom* found = nullptr;
     for (int pass = 0; pass < 2 && !found; ++pass)
       for (const CrystalAtom& a : crystal_.atoms)
-        if (pass == 0 ? a.label == label : upper(a.label) == upper(label)) {
+        if (pass == 0 ? a.label == label : gemmi::to_upper(a.label) == gemmi::to_upper(label)) {
           found = &a;
           break;
         }
@@ -420,7 +334,7 @@ class ResMerge {
     if (!found && bar != std::string::npos) {
       const int residue = to_int(label.substr(bar + 1), -1);
       for (const CrystalAtom& a : crystal_.atoms)
-        if (upper(a.label) == upper(label.substr(0, bar)) && a.line > 0 &&
+        if (gemmi::to_upper(a.label) == gemmi::to_upper(label.substr(0, bar)) && a.line > 0 &&
             static_cast<std::size_t>(a.line) <= lines_.size() &&
             context_[static_cast<std::size_t>(a.line) - 1].residue == residue) {
           found = &a;
@@ -437,12 +351,11 @@ class ResMerge {
   // The occupancy field of an atom line (label, SFAC number, x, y, z, sof,
   // U...); 11 when the line has none.
   double oxygen_sof(const CrystalAtom& o) const {
-    int field = 0;
-    for (const Instruction& ins : instructions_)
+    for (const ShelxInstruction& ins : instructions_)
       if (ins.first == static_cast<std::size_t>(o.line) - 1) {
-        for (const Word& w : ins.words)
-          if (++field == 5) return is_number(w.text) ? std::strtod(w.text.c_str(), nullptr) : 11.0;
-        break;
+        if (ins.words.size() < 6) break;
+        const std::string& sof = ins.words[5].text;
+        return is_number(sof) ? std::strtod(sof.c_str(), nullptr) : 11.0;
       }
     return 11.0;
   }
@@ -452,17 +365,17 @@ class ResMerge {
   // scattering factor coefficients.
   int hydrogen_sfac() {
     int entries = 0;
-    const Instruction* last = nullptr;
-    for (const Instruction& ins : instructions_) {
+    const ShelxInstruction* last = nullptr;
+    for (const ShelxInstruction& ins : instructions_) {
       if (ins.keyword != "SFAC") continue;
       last = &ins;
       std::vector<std::string> names;
-      if (ins.words.size() >= 2 && is_number(ins.words[1].text))
-        names.push_back(ins.words[0].text);
+      if (ins.words.size() >= 3 && is_number(ins.words[2].text))
+        names.push_back(ins.words[1].text);
       else
-        for (const Word& w : ins.words) names.push_back(w.text);
+        for (std::size_t w = 1; w < ins.words.size(); ++w) names.push_back(ins.words[w].text);
       for (const std::string& n : names) {
-        if (h_entry_ < 0 && upper(n) == "H") h_entry_ = entries;
+        if (h_entry_ < 0 && gemmi::to_upper(n) == "H") h_entry_ = entries;
         ++entries;
       }
     }
@@ -472,9 +385,9 @@ class ResMerge {
       // after them; after one element with its coefficients it needs its own line.
       h_entry_ = entries;
       h_added_ = true;
-      const bool symbols = !(last->words.size() >= 2 && is_number(last->words[1].text));
-      if (symbols && !last->words.empty()) {
-        const Word& w = last->words.back();
+      const bool symbols = !(last->words.size() >= 3 && is_number(last->words[2].text));
+      if (symbols) {
+        const ShelxWord& w = last->words.back();
         lines_[w.line].text.insert(w.column + w.text.size(), " H");
       } else {
         insert_after(last->last, {"SFAC H"});
@@ -490,25 +403,25 @@ class ResMerge {
     std::size_t first_atom = lines_.size();
     for (const CrystalAtom& a : crystal_.atoms)
       if (a.line > 0) first_atom = std::min(first_atom, static_cast<std::size_t>(a.line) - 1);
-    const Instruction* fvar = nullptr;
-    for (const Instruction& ins : instructions_)
+    const ShelxInstruction* fvar = nullptr;
+    for (const ShelxInstruction& ins : instructions_)
       if (ins.keyword == "FVAR" && ins.first < first_atom) fvar = &ins;
     if (fvar) return fvar->last + 1;
     std::size_t at = first_atom;
     while (at > 0) {
       // A line that goes on from an instruction (" 0.0061 0.0033 ..." after
       // "SFAC N ... =") belongs to it: nothing goes in between.
-      const Instruction* owner = instruction_at(at - 1);
+      const ShelxInstruction* owner = instruction_at(at - 1);
       const std::string k = owner ? owner->keyword : "";
-      if (!(k.empty() || k == "PART" || k == "RESI" || k == "AFIX" || k == "REM")) break;
+      if (owner && !(k == "PART" || k == "RESI" || k == "AFIX")) break;
       --at;
     }
     return at;
   }
 
   // The instruction a line is part of; none for a blank or comment line.
-  const Instruction* instruction_at(std::size_t line) const {
-    for (const Instruction& ins : instructions_)
+  const ShelxInstruction* instruction_at(std::size_t line) const {
+    for (const ShelxInstruction& ins : instructions_)
       if (ins.first <= line && line <= ins.last) return &ins;
     return nullptr;
   }
@@ -519,19 +432,16 @@ class ResMerge {
   void count_in_unit(double count) {
     count = std::round(count);
     if (count <= 0) return;
-    for (const Instruction& ins : instructions_) {
+    for (const ShelxInstruction& ins : instructions_) {
       if (ins.keyword != "UNIT") continue;
-      if (!h_added_ && static_cast<std::size_t>(h_entry_) < ins.words.size()) {
-        const Word& w = ins.words[static_cast<std::size_t>(h_entry_)];
+      const std::size_t entry = static_cast<std::size_t>(h_entry_) + 1;  // after the word UNIT
+      if (!h_added_ && entry < ins.words.size()) {
+        const ShelxWord& w = ins.words[entry];
         const double old = is_number(w.text) ? std::strtod(w.text.c_str(), nullptr) : 0.0;
         lines_[w.line].text.replace(w.column, w.text.size(), number(old + count));
       } else {
-        std::size_t line = ins.first, column = 4;
-        if (!ins.words.empty()) {
-          line = ins.words.back().line;
-          column = ins.words.back().column + ins.words.back().text.size();
-        }
-        lines_[line].text.insert(column, " " + number(count));
+        const ShelxWord& w = ins.words.back();
+        lines_[w.line].text.insert(w.column + w.text.size(), " " + number(count));
       }
       return;
     }
@@ -543,7 +453,7 @@ class ResMerge {
       const auto added = inserted_.find(position);
       if (position > 0) {
         // A last line without a line end gets one when lines follow it.
-        const Line& line = lines_[position - 1];
+        const ShelxLine& line = lines_[position - 1];
         out += line.text;
         out += line.eol.empty() && added != inserted_.end() ? eol_ : line.eol;
       }
@@ -558,14 +468,14 @@ class ResMerge {
 
 std::vector<std::string> shelx_hydrogen_labels(const Crystal& crystal, const StructureResult& result) {
   std::set<std::string> taken{"HFIX", "HKLF", "HTAB", "HOPE"};  // instructions an atom cannot be named
-  for (const CrystalAtom& a : crystal.atoms) taken.insert(upper(a.label));
+  for (const CrystalAtom& a : crystal.atoms) taken.insert(gemmi::to_upper(a.label));
   std::vector<std::string> labels(result.hydrogens.size());
   // Labels SHELX takes as they are first, so that no shortened one takes them.
   for (std::size_t i = 0; i < labels.size(); ++i) {
     const std::string& want = result.hydrogens[i].label;
-    if (is_written(result.hydrogens[i], result.method) && shelx_label_ok(want) && !taken.count(upper(want))) {
+    if (is_written(result.hydrogens[i], result.method) && shelx_label_ok(want) && !taken.count(gemmi::to_upper(want))) {
       labels[i] = want;
-      taken.insert(upper(want));
+      taken.insert(gemmi::to_upper(want));
     }
   }
   for (std::size_t i = 0; i < labels.size(); ++i)

@@ -16,10 +16,12 @@
 #include <vector>
 
 #include <gemmi/unitcell.hpp>  // for UnitCell::calculate_u_eq
+#include <gemmi/util.hpp>      // for to_upper
 
 #include "crystal/cell_height.hpp"
 #include "crystal/file_error.hpp"
 #include "crystal/symmetry_operations.hpp"
+#include "formats/shelx_lexer.hpp"
 #include "formats/structure_text.hpp"
 #include "formats/symmetry_triplet.hpp"
 
@@ -29,105 +31,33 @@ namespace {
 
 // Bounds that no real structure comes near; they keep a broken file from
 // taking the time and memory of a much larger one.
-constexpr std::size_t kMaxLineLength = 4096;
-constexpr std::size_t kMaxStatementLength = 65536;
 constexpr std::size_t kMaxAtoms = 200000;
 constexpr std::size_t kMaxListed = 1000;  // SFAC and FVAR entries
 constexpr std::size_t kMaxSymm = 200;
 constexpr int kLinesNamed = 10;  // lines passed over named one by one in the warnings
-
-// Every instruction of SHELXL, SHELXS, SHELXD and SHELXT files: a line that
-// starts with one of these is no atom.
-const std::set<std::string>& instructions() {
-  static const std::set<std::string> names = {
-      "ABIN", "ACTA", "AFIX", "ANIS", "ANSC", "ANSR", "BASF", "BEDE", "BIND", "BLOC", "BOND", "BUMP", "CELL",
-      "CGLS", "CHIV", "CONF", "CONN", "DAMP", "DANG", "DEFS", "DELU", "DFIX", "DISP", "DSUL", "EADP", "EGEN",
-      "END",  "EQIV", "ESEL", "EXTI", "EXYZ", "FEND", "FIND", "FLAT", "FMAP", "FRAG", "FREE", "FVAR", "GRID",
-      "HFIX", "HKLF", "HOPE", "HTAB", "INIT", "ISOR", "L.S.", "LATT", "LAUE", "LIST", "LONE", "MERG", "MIND",
-      "MOLE", "MORE", "MOVE", "MPLA", "NCSY", "NEUT", "NOTR", "NTPR", "OMIT", "PART", "PATT", "PHAN", "PLAN",
-      "PRIG", "PSEE", "REM",  "RESI", "RESO", "RIGU", "RTAB", "SADI", "SAME", "SEED", "SFAC", "SHEL", "SIMU",
-      "SIZE", "SKIP", "SPEC", "STIR", "SUMP", "SWAT", "SYMM", "TEMP", "TEST", "TEXP", "TIME", "TITL", "TREF",
-      "TWIN", "TWST", "UNIT", "VECT", "WEED", "WGHT", "WIGL", "WPDB", "XNPD", "ZERR"};
-  return names;
-}
-
-std::string upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
-
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
-
-std::vector<std::string> tokens_of(std::string_view text) {
-  std::vector<std::string> tokens;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    while (i < text.size() && is_blank(text[i])) ++i;
-    const std::size_t start = i;
-    while (i < text.size() && !is_blank(text[i])) ++i;
-    if (i > start) tokens.emplace_back(text.substr(start, i - start));
-  }
-  return tokens;
-}
-
-std::string_view trimmed(std::string_view s) {
-  while (!s.empty() && is_blank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && is_blank(s.back())) s.remove_suffix(1);
-  return s;
-}
 
 // One instruction or atom, its continuation lines joined.
 struct Statement {
   std::string keyword;              // upper case, a residue suffix taken off ("DFIX_1": "DFIX")
   std::vector<std::string> tokens;  // the words, the first included
   std::string text;                 // all after the first word (SYMM, TITL)
+  std::string first;                // the first line as written, comment included
   int first_line = 0;
   int last_line = 0;
 };
 
+// The instructions as the reader takes them: words as texts, lines counted from 1.
 std::vector<Statement> statements_of(const std::string& text, const std::string& path) {
-  const std::vector<std::string_view> lines = split_lines(text);
   std::vector<Statement> out;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const int first = static_cast<int>(i) + 1;
-    auto check_length = [&](std::size_t n) {
-      if (lines[n].size() > kMaxLineLength)
-        throw FileError(path, static_cast<int>(n) + 1,
-                        "line longer than " + std::to_string(kMaxLineLength) + " characters: not a SHELX file");
-    };
-    check_length(i);
-    std::string_view line = trimmed(lines[i]);
-    if (line.empty() || line.front() == '!') continue;
-    std::string keyword = upper(tokens_of(line).front());
-    if (keyword.compare(0, 3, "REM") == 0) continue;
-    keyword = keyword.substr(0, keyword.find('_'));
+  const std::vector<ShelxLine> lines = shelx_lines(text);
+  for (const ShelxInstruction& ins : shelx_instructions(lines, path)) {
     Statement st;
-    st.keyword = instructions().count(keyword) ? keyword : "";
-    st.first_line = first;
-    std::string joined;
-    if (st.keyword == "TITL") {
-      joined = std::string(line);  // a title is kept as written, '!' and '=' included
-    } else {
-      // Comments after '!', and lines ending in '=' going on on the next.
-      for (;;) {
-        std::string_view part = trimmed(line.substr(0, line.find('!')));
-        const bool goes_on = !part.empty() && part.back() == '=';
-        if (goes_on) part.remove_suffix(1);
-        joined.append(part).push_back(' ');
-        if (joined.size() > kMaxStatementLength)
-          throw FileError(path, first, "an instruction continued over too many lines");
-        if (!goes_on || i + 1 >= lines.size()) break;
-        ++i;
-        check_length(i);
-        line = trimmed(lines[i]);
-      }
-    }
-    st.last_line = static_cast<int>(i) + 1;
-    st.tokens = tokens_of(joined);
-    if (st.tokens.empty()) continue;
-    const std::size_t after = joined.find(st.tokens.front()) + st.tokens.front().size();
-    st.text = std::string(trimmed(std::string_view(joined).substr(after)));
+    st.keyword = ins.keyword;
+    for (const ShelxWord& w : ins.words) st.tokens.push_back(w.text);
+    st.text = ins.text;
+    st.first = lines[ins.first].text.substr(0, 80);
+    st.first_line = static_cast<int>(ins.first) + 1;
+    st.last_line = static_cast<int>(ins.last) + 1;
     out.push_back(std::move(st));
   }
   return out;
@@ -177,18 +107,14 @@ bool is_peak(const std::string& label) {
   return true;
 }
 
-// The centring translations of SHELX lattice type |LATT|.
+// The centring translations of a LATT number (1 P, 2 I, 3 R obverse, 4 F,
+// 5 A, 6 B, 7 C), without the zero translation.
 std::vector<gemmi::Op::Tran> centrings_of(int lattice) {
-  constexpr int h = gemmi::Op::DEN / 2, t = gemmi::Op::DEN / 3;
-  switch (lattice) {
-    case 2: return {{h, h, h}};                         // I
-    case 3: return {{2 * t, t, t}, {t, 2 * t, 2 * t}};  // R, obverse
-    case 4: return {{0, h, h}, {h, 0, h}, {h, h, 0}};   // F
-    case 5: return {{0, h, h}};                         // A
-    case 6: return {{h, 0, h}};                         // B
-    case 7: return {{h, h, 0}};                         // C
-    default: return {};                                 // P
-  }
+  static constexpr char kSymbols[] = "PIRFABC";
+  std::vector<gemmi::Op::Tran> vectors =
+      gemmi::centring_vectors(lattice >= 1 && lattice <= 7 ? kSymbols[lattice - 1] : 'P');
+  vectors.erase(vectors.begin());
+  return vectors;
 }
 
 class ShelxReader {
@@ -292,10 +218,16 @@ class ShelxReader {
     const std::vector<std::string>& t = st.tokens;
     if (in_fragment_) return;  // FRAG ... FEND: a fragment's geometry, not atoms of the structure
     if (t.size() < 5) {
+      // '!' opens a comment anywhere on a line, also right after a label:
+      // "O!1 3 0.1 0.2 0.3" is the atom-less line "O".
       if (++passed_over_ <= kLinesNamed)
-        crystal_.warnings.push_back("line " + std::to_string(st.first_line) +
-                                    " passed over: " + kaprino::quoted(t.front()) +
-                                    " is no instruction and the line is too short for an atom");
+        crystal_.warnings.push_back(
+            path_ + ", line " + std::to_string(st.first_line) + ": " + kaprino::quoted(st.first) +
+            " not read as an atom: " +
+            (st.first.find('!') != std::string::npos
+                 ? "'!' starts a comment, which leaves " + kaprino::quoted(t.front()) +
+                       ", too little for an atom (label, SFAC number, x, y, z)"
+                 : kaprino::quoted(t.front()) + " is no instruction, and too few fields follow for an atom"));
       return;
     }
     if (is_peak(t[0])) {

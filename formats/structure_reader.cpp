@@ -4,6 +4,8 @@
 #include <filesystem>  // for path::extension
 #include <string_view>
 
+#include <gemmi/util.hpp>  // for to_lower
+
 #include "crystal/file_error.hpp"
 #include "formats/cif_reader.hpp"
 #include "formats/shelx_reader.hpp"
@@ -13,14 +15,8 @@ namespace kaprino {
 
 namespace {
 
-std::string lower(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
-}
-
 StructureFormat format_by_name(const std::string& path) {
-  const std::string ext = lower(std::filesystem::path(path).extension().string());
+  const std::string ext = gemmi::to_lower(std::filesystem::path(path).extension().string());
   if (ext == ".cif" || ext == ".mcif") return StructureFormat::cif;
   if (ext == ".res" || ext == ".ins") return StructureFormat::shelx;
   return StructureFormat::unknown;
@@ -30,7 +26,7 @@ StructureFormat format_by_content(const std::string& text) {
   for (std::string_view line : split_lines(text)) {
     const std::size_t start = line.find_first_not_of(" \t");
     if (start == std::string_view::npos) continue;
-    const std::string word = lower(std::string(line.substr(start, 5)));
+    const std::string word = gemmi::to_lower(std::string(line.substr(start, 5)));
     if (word.compare(0, 5, "data_") == 0) return StructureFormat::cif;
     for (const char* keyword : {"titl", "cell", "latt", "sfac"})
       if (word.compare(0, 4, keyword) == 0 && (word.size() == 4 || word[4] == ' ' || word[4] == '\t'))

@@ -4,14 +4,14 @@
 
 #include <algorithm>  // for max, min
 
+#include "chem/elements.hpp"  // for acceptor_reach
+
 namespace kaprino {
 
 namespace {
 
-bool near_acceptor(gemmi::El e) { return e == gemmi::El::O || e == gemmi::El::N || e == gemmi::El::F; }
-bool far_acceptor(gemmi::El e) {
-  return e == gemmi::El::Cl || e == gemmi::El::S || e == gemmi::El::Br || e == gemmi::El::I;
-}
+bool near_acceptor(gemmi::El e) { return acceptor_reach(e) == AcceptorReach::short_reach; }
+bool far_acceptor(gemmi::El e) { return acceptor_reach(e) == AcceptorReach::long_reach; }
 
 std::optional<GroupKind> kind_of(int atom, const std::vector<Group>& groups) {
   for (const Group& g : groups)

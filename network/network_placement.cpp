@@ -2,16 +2,17 @@
 // orientation scored by directional hydrogen bonds, all chosen together.
 #include "network/network_placement.hpp"
 
-#include <cmath>      // for acos, cos
+#include <cmath>  // for acos, cos
+#include <map>
 #include <stdexcept>  // for invalid_argument
 #include <string>
 #include <utility>  // for move
 
+#include "crystal/crystal_images.hpp"
 #include "network/acceptors.hpp"
 #include "network/bonding.hpp"
 #include "network/candidates.hpp"
 #include "network/context_rounds.hpp"
-#include "network/crystal_images.hpp"
 #include "network/group_energy.hpp"
 #include "network/joint_choice.hpp"
 #include "network/pair_terms.hpp"
@@ -61,15 +62,15 @@ struct GroupWork {
 std::vector<PairTerm> all_pair_terms(const std::vector<GroupWork>& work, const NetworkParameters& params) {
   std::vector<PairTerm> out;
   const int n = static_cast<int>(work.size());
-  for (int i = 0; i < n; ++i)
-    for (int j = i + 1; j < n; ++j) {
-      std::vector<gemmi::Transform> maps;
-      for (const GroupImage& im : work[i].neighbours)
-        if (im.group == j) maps.push_back(im.map);
-      if (!maps.empty())
-        out.push_back(pair_term(i, work[i].surroundings.oxygen, work[i].kept, j, work[j].surroundings.oxygen,
-                                work[j].kept, maps, params));
-    }
+  for (int i = 0; i < n; ++i) {
+    // The images of each later group near this one, in the order found.
+    std::map<int, std::vector<gemmi::Transform>> maps;
+    for (const GroupImage& im : work[i].neighbours)
+      if (im.group > i) maps[im.group].push_back(im.map);
+    for (const auto& [j, of_j] : maps)
+      out.push_back(pair_term(i, work[i].surroundings.oxygen, work[i].kept, j, work[j].surroundings.oxygen,
+                              work[j].kept, of_j, params));
+  }
   return out;
 }
 
@@ -128,7 +129,7 @@ int add_context_orientations(std::vector<GroupWork>& work, const std::vector<Gro
 HydrogenBondPartner partner(const Acceptor& a, const gemmi::Position& oxygen, const gemmi::Position& h,
                             double strength) {
   HydrogenBondPartner p;
-  p.image = SiteImage{a.image.atom, a.image.operation, a.image.shift};
+  p.image = a.image;  // the site image, without where it lies
   p.pos = a.image.pos;
   p.h_a = h.dist(a.image.pos);
   p.o_a = oxygen.dist(a.image.pos);

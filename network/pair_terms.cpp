@@ -16,7 +16,7 @@ std::vector<GroupImage> group_images_near(int group, const std::vector<Group>& g
     if (im.distance < 0.05) continue;  // the O itself; its site symmetry is kept by the candidates
     for (size_t j = 0; j < groups.size(); ++j)
       if (groups[j].oxygen == im.atom)
-        out.push_back(GroupImage{static_cast<int>(j), images.cartesian(im.operation, im.shift)});
+        out.push_back(GroupImage{static_cast<int>(j), images.cartesian(im.op, im.shift)});
   }
   return out;
 }

@@ -8,7 +8,7 @@
 #include <gemmi/unitcell.hpp>  // for Position
 
 #include "chem/group.hpp"
-#include "network/crystal_images.hpp"
+#include "crystal/crystal_images.hpp"
 #include "network/network_parameters.hpp"
 #include "network/orientation.hpp"
 

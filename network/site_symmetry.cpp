@@ -4,6 +4,8 @@
 
 #include <cmath>  // for fabs, round
 
+#include "crystal/site_multiplicity.hpp"
+
 namespace kaprino {
 
 namespace {
@@ -28,18 +30,10 @@ void perpendicular_basis(const gemmi::Vec3& a, gemmi::Vec3& e1, gemmi::Vec3& e2)
 
 SiteSymmetry find_site_symmetry(const CrystalImages& images, const gemmi::Fractional& site) {
   SiteSymmetry out;
-  const gemmi::UnitCell& cell = images.crystal().cell;
-  const LatticeShift zero{0, 0, 0};
-  for (int k = 0; k < images.operation_count(); ++k) {
-    gemmi::Fractional y = images.image_frac(k, zero, site);
-    gemmi::Vec3 d = y - site;
-    LatticeShift s{-static_cast<int>(std::round(d.x)), -static_cast<int>(std::round(d.y)),
-                   -static_cast<int>(std::round(d.z))};
-    gemmi::Fractional back(d.x + s[0], d.y + s[1], d.z + s[2]);
-    if (cell.orthogonalize_difference(back).length() >= 0.05) continue;
-    gemmi::Transform t = images.cartesian(k, s);
+  for (const SiteImage& op : site_operations(images.crystal(), site)) {
+    const gemmi::Transform t = images.cartesian(op.op, op.shift);
     if (t.mat.approx(gemmi::Mat33(), 1e-9) && t.vec.length() < 1e-9) continue;  // the identity
-    out.operations.push_back(SiteOperation{k, s, t.mat});
+    out.operations.push_back(SiteOperation{op.op, op.shift, t.mat});
   }
   // The average of the operations of the site's point group (identity
   // included) projects onto the directions they all keep.

@@ -6,7 +6,7 @@
 
 #include <gemmi/math.hpp>  // for Mat33, Vec3
 
-#include "network/crystal_images.hpp"
+#include "crystal/crystal_images.hpp"
 
 namespace kaprino {
 

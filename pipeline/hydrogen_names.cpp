@@ -1,17 +1,13 @@
 // Names for the new hydrogen atoms.
 #include "pipeline/hydrogen_names.hpp"
 
-#include <cctype>  // for toupper
 #include <set>
+
+#include <gemmi/util.hpp>  // for to_upper
 
 namespace kaprino {
 
 namespace {
-
-std::string upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
 
 // What follows the element in an oxygen label: "1" of O1, "3W" of O3W,
 // "W2" of OW2; the label itself when it does not start with O.
@@ -25,11 +21,11 @@ std::string label_tail(const std::string& oxygen) {
 std::vector<std::vector<std::string>> hydrogen_names(const std::vector<NamedGroup>& groups,
                                                      const std::vector<std::string>& existing_labels) {
   std::set<std::string> taken;
-  for (const auto& l : existing_labels) taken.insert(upper(l));
+  for (const auto& l : existing_labels) taken.insert(gemmi::to_upper(l));
   auto free = [&](const std::vector<std::string>& names) {
     for (const auto& n : names)
-      if (taken.count(upper(n))) return false;
-    return names.size() < 2 || upper(names[0]) != upper(names[1]);
+      if (taken.count(gemmi::to_upper(n))) return false;
+    return names.size() < 2 || gemmi::to_upper(names[0]) != gemmi::to_upper(names[1]);
   };
   std::vector<std::vector<std::string>> result;
   for (const NamedGroup& g : groups) {
@@ -46,7 +42,7 @@ std::vector<std::vector<std::string>> hydrogen_names(const std::vector<NamedGrou
       }
       if (free(names)) break;
     }
-    for (const auto& n : names) taken.insert(upper(n));
+    for (const auto& n : names) taken.insert(gemmi::to_upper(n));
     result.push_back(names);
   }
   return result;

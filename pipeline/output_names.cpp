@@ -1,10 +1,11 @@
 // Output folder names made from file names.
 #include "pipeline/output_names.hpp"
 
-#include <algorithm>
-#include <cctype>
 #include <filesystem>
+#include <iterator>  // for next
 #include <set>
+
+#include <gemmi/util.hpp>  // for to_lower
 
 namespace kaprino {
 
@@ -17,11 +18,6 @@ constexpr std::size_t kLongestName = 100;
 bool kept(unsigned char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
          c == '+' || c == '.';
-}
-
-std::string lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return s;
 }
 
 }  // namespace
@@ -42,8 +38,8 @@ std::vector<std::string> output_names(const std::vector<std::string>& files, std
     const std::string stem = fs::path(files[i]).stem().string();
     const std::string base = safe_output_name(stem);
     std::string n = base;
-    for (int k = 2; used.count(lower(n)); ++k) n = base + "-" + std::to_string(k);
-    used.insert(lower(n));
+    for (int k = 2; used.count(gemmi::to_lower(n)); ++k) n = base + "-" + std::to_string(k);
+    used.insert(gemmi::to_lower(n));
     names.push_back(n);
     if (base != stem)
       notes[i] = "outputs named " + n + ": the file name " + terminal_text(stem) + " cannot name a folder";

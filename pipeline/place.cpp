@@ -49,11 +49,11 @@ std::string renamed(std::string message, const std::string& work, const std::str
   return message;
 }
 
-MethodPosition method_position(const Crystal& c, int oxygen, const gemmi::Fractional& h) {
+MethodPosition method_position(const HydrogenBondSearch& hbonds, int oxygen, const gemmi::Fractional& h) {
   MethodPosition p;
   p.placed = true;
   p.frac = h;
-  p.hbond = best_hydrogen_bond(c, oxygen, h);
+  p.hbond = hbonds.best(oxygen, h);
   return p;
 }
 
@@ -179,6 +179,7 @@ void place_prepared(const PrepResult& prep, const std::string& run_dir, const st
   std::vector<std::string> existing;
   for (const auto& a : c.atoms) existing.push_back(a.label);
   const auto names = hydrogen_names(named, existing);
+  const HydrogenBondSearch hbonds(c);
   for (std::size_t k = 0; k < prep.groups.size(); ++k) {
     const PreparedGroup& g = prep.groups[k];
     const int o = g.group.oxygen;
@@ -217,14 +218,14 @@ void place_prepared(const PrepResult& prep, const std::string& run_dir, const st
       if (j == 0) result.warnings.insert(result.warnings.end(), u_notes.begin(), u_notes.end());
       if (net_ok && j < network.groups[k].hydrogens.size()) {
         const auto& nh = network.groups[k].hydrogens[j];
-        h.network = method_position(c, o, nh.frac);
+        h.network = method_position(hbonds, o, nh.frac);
         h.written = nh.written || method == Method::classic;
         if (!network.groups[k].site_symmetric)
           h.warnings.push_back("no orientation keeps the site symmetry of " + oxygen.label + ": disordered");
       }
       if (classic_ok) {
         const std::size_t s = classic_index[j];
-        h.classic = method_position(c, o, run.refined[s]);
+        h.classic = method_position(hbonds, o, run.refined[s]);
         h.classic_start = run.start[s];
         h.classic_start_angle = angle_at(c.cell, of, run.start[s], run.refined[s]);
         const ClassicHydrogen& refinement = run.refinement[s];

@@ -26,7 +26,6 @@ namespace kaprino {
 
 namespace {
 
-constexpr int kMostRunAtoms = 500;  // atoms a run reads
 constexpr int kMostRunGroups = 50;  // groups a run places
 // Reach of the run's searches (contacts within 4 A) with room for the
 // hydrogen atoms it adds, about 1 A from their oxygen.
@@ -124,6 +123,18 @@ PrepResult prepare_structure(const PrepOptions& options, const StructureSource& 
   r.crystal = read_structure(source, options.block);
   const Crystal& c = r.crystal;
   if (c.atoms.empty()) throw FileError(options.input, 0, "the structure has no atoms");
+  const long sites = static_cast<long>(c.atoms.size());
+  if (sites > kMostAtoms)
+    throw FileError(
+        options.input, 0,
+        std::to_string(sites) + " atom sites: kaprino places the hydrogens of at most " + std::to_string(kMostAtoms));
+  const long in_cell = sites * static_cast<long>(std::max<std::size_t>(1, c.operations.size()));
+  if (in_cell > kMostCellAtoms)
+    throw FileError(options.input, 0,
+                    std::to_string(sites) + " atom sites under " + std::to_string(c.operations.size()) +
+                        " symmetry operations, up to " + std::to_string(in_cell) +
+                        " atoms in the unit cell: kaprino places the hydrogens of at most " +
+                        std::to_string(kMostCellAtoms));
   r.warnings = c.warnings;
 
   const SymmetryTable sym(c);
@@ -257,6 +268,7 @@ void add_metal_charges(const std::vector<std::string>& items, std::map<std::stri
     }
     if (element.empty() || charge.empty() || used != charge.size())
       throw std::invalid_argument(kaprino::quoted(items[i]) + ": give the element and its charge, e.g. Na=1");
+    if (!is_metal_symbol(element)) throw std::invalid_argument(kaprino::quoted(element) + " is not a metal element");
     charges[element] = value;
   }
 }

@@ -18,6 +18,15 @@
 
 namespace kaprino {
 
+// Bounds on the size of a structure. A classic run reads at most
+// kMostRunAtoms atoms; a larger structure is placed by the network method
+// alone, up to kMostAtoms atom sites and kMostCellAtoms images of them in the
+// unit cell, sizes it places in seconds. A larger one is refused as soon as
+// it is read, before any work that grows faster than its atoms.
+constexpr int kMostRunAtoms = 500;
+constexpr int kMostAtoms = 10000;
+constexpr long kMostCellAtoms = 200000;
+
 struct PreparedGroup {
   Group group;
   int carrier = -1;     // a hydroxyl's bonded heavy atom (crystal index), -1 for water

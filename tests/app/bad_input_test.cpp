@@ -5,6 +5,7 @@
 #include <stdlib.h>    // for mkdtemp
 #include <sys/wait.h>  // for WIFEXITED, WEXITSTATUS
 
+#include <cstdio>  // for snprintf
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -272,6 +273,26 @@ TEST(BadInput, PrepAndPlace) {
   for (int k = 9; k <= 2010; ++k) repeated += std::to_string(k) + " 'x,y,z'\n";
   const std::string many_operators =
       with(trona, "\nloop_\n_atom_site_label", "\n" + repeated + "loop_\n_atom_site_label");
+  // Trona's 8 atoms and 9,993 more: one atom site beyond the bound.
+  std::string many_sites = trona;
+  for (int k = 1; k <= 9993; ++k) many_sites += "C" + std::to_string(k) + " C 0.5 0.5 0.5 0.0300 Uiso 1\n";
+  // 1,100 atom sites in F d -3 m: up to 211,200 atoms in the unit cell.
+  std::string cubic =
+      "data_x\n_cell_length_a 30\n_cell_length_b 30\n_cell_length_c 30\n_cell_angle_alpha 90\n"
+      "_cell_angle_beta 90\n_cell_angle_gamma 90\n_space_group_name_H-M_alt 'F d -3 m'\nloop_\n_atom_site_label\n"
+      "_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n";
+  for (int k = 1; k <= 1100; ++k) cubic += "C" + std::to_string(k) + " C 0.1 0.11 0.13\n";
+  // One atom row written 70 times over (lines 50 to 119), and 1,000 atoms
+  // on a grid 0.03 to 0.08 A apart (coordinates scaled wrongly).
+  std::string pile = trona;
+  for (int k = 0; k < 70; ++k) pile += "O9     O    0.25000   0.12500   0.37500 0.0300 Uiso 1\n";
+  std::string packed = first_lines(trona, 41);
+  for (int k = 0; k < 1000; ++k) {
+    char row[96];
+    std::snprintf(row, sizeof row, "C%d C %.5f %.5f %.5f 0.0300 Uiso 1\n", k + 1, 0.3 + 0.004 * (k / 100),
+                  0.3 + 0.008 * (k / 10 % 10), 0.3 + 0.008 * (k % 10));
+    packed += row;
+  }
 
   const BadInput cases[] = {
       {"missing file", {"prep", "nothere.cif"}, {}, 2, "nothere.cif: the file does not exist\n", ""},
@@ -325,6 +346,43 @@ TEST(BadInput, PrepAndPlace) {
        {{"t.cif", with(trona, "'-x,y,-z+1/2'", "'-x,y'")}},
        2,
        "t.cif, line 26: cannot read the symmetry operator \"-x,y\": expected three parts separated by commas\n",
+       ""},
+      // Beyond the bound on atom sites: refused as soon as the file is read,
+      // before any search among the atoms.
+      {"huge counts",
+       {"prep", "t.cif"},
+       {{"t.cif", many_sites}},
+       2,
+       "t.cif: 10001 atom sites: kaprino places the hydrogens of at most 10000\n",
+       ""},
+      {"huge counts",
+       {"place", "t.cif"},
+       {{"t.cif", many_sites}},
+       1,
+       "1 of 1 structures failed\n",
+       "[1/1] t: t.cif: 10001 atom sites: kaprino places the hydrogens of at most 10000"},
+      {"huge counts",
+       {"prep", "t.cif"},
+       {{"t.cif", cubic}},
+       2,
+       "t.cif: 1100 atom sites under 192 symmetry operations, up to 211200 atoms in the unit cell: kaprino places "
+       "the hydrogens of at most 200000\n",
+       ""},
+      // Atoms piled up on one spot: refused with the atom and its nearest
+      // neighbour named, before the searches that would pair each with each.
+      {"degenerate geometry",
+       {"prep", "t.cif"},
+       {{"t.cif", pile}},
+       2,
+       "t.cif, line 50: atom O9 has more than 64 other atoms within 0.5 A (O9 at 0.000 A): no crystal packs atoms "
+       "so closely (coordinates scaled wrongly, or rows repeated?)\n",
+       ""},
+      {"degenerate geometry",
+       {"prep", "t.cif"},
+       {{"t.cif", packed}},
+       2,
+       "t.cif, line 42: atom C1 has more than 64 other atoms within 0.5 A (C11 at 0.028 A): no crystal packs atoms "
+       "so closely (coordinates scaled wrongly, or rows repeated?)\n",
        ""},
       // Two atoms of one element on one site: the site written twice, the
       // later left out with a warning.

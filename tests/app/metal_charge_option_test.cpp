@@ -29,6 +29,7 @@ TEST(MetalChargeOption, EveryFormSetsTheChargeAndABadOneIsNamed) {
       {"--metal-charge=Sr,1", 0, "SR        1.00000"},
       {"--metal-charge Ca=2,Sr=1", 0, "SR        1.00000"},
       {"--metal-charge Sr=two", 2, "--metal-charge: \"Sr=two\": give the element and its charge, e.g. Na=1"},
+      {"--metal-charge Cl=-1", 2, "--metal-charge: \"Cl\" is not a metal element"},
   };
   std::string base = (fs::temp_directory_path() / "kaprino-metal-XXXXXX").string();
   const fs::path dir = mkdtemp(base.data());

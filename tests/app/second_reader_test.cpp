@@ -17,44 +17,29 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "tests/support/files.hpp"
+
 namespace kaprino {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::file_text;
 
-std::string file_text(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-struct Scratch {
-  fs::path dir;
-  Scratch() {
-    std::string t = (fs::temp_directory_path() / "kaprino-second-reader-XXXXXX").string();
-    dir = mkdtemp(t.data());
-  }
-  ~Scratch() { fs::remove_all(dir); }
-};
-
-// place on `inputs` into dir/out, then the second reader on every written
-// .res: its line per file, by the structure's name.
-std::map<std::string, std::vector<std::string>> place_and_read(const Scratch& s,
+std::map<std::string, std::vector<std::string>> place_and_read(const testing::TempFolder& s,
                                                                const std::vector<std::string>& inputs) {
-  std::string command = "cd '" + s.dir.string() + "' && '" KAPRINO_BINARY "' place -j 2 -o out";
+  std::string command = "cd '" + s.path.string() + "' && '" KAPRINO_BINARY "' place -j 2 -o out";
   for (const std::string& i : inputs) command += " '" + i + "'";
   command += " > place.out 2>&1";
   const int placed = std::system(command.c_str());
-  EXPECT_TRUE(WIFEXITED(placed) && WEXITSTATUS(placed) == 0) << file_text(s.dir / "place.out");
+  EXPECT_TRUE(WIFEXITED(placed) && WEXITSTATUS(placed) == 0) << file_text(s.path / "place.out");
   std::string read = "'" KAPRINO_PYTHON "' '" KAPRINO_SOURCE_DIR "/tests/app/read_res.py'";
-  for (const auto& e : fs::recursive_directory_iterator(s.dir / "out"))
+  for (const auto& e : fs::recursive_directory_iterator(s.path / "out"))
     if (e.path().extension() == ".res") read += " '" + e.path().string() + "'";
-  read += " > '" + (s.dir / "read.out").string() + "' 2>&1";
+  read += " > '" + (s.path / "read.out").string() + "' 2>&1";
   const int status = std::system(read.c_str());
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << file_text(s.dir / "read.out");
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << file_text(s.path / "read.out");
   std::map<std::string, std::vector<std::string>> out;
-  std::istringstream lines(file_text(s.dir / "read.out"));
+  std::istringstream lines(file_text(s.path / "read.out"));
   for (std::string line; std::getline(lines, line);) {
     std::istringstream words(line);
     std::vector<std::string> w;
@@ -66,9 +51,9 @@ std::map<std::string, std::vector<std::string>> place_and_read(const Scratch& s,
 }
 
 // The new hydrogens written into each structure's file, from summary.json.
-std::map<std::string, int> written_hydrogens(const Scratch& s) {
+std::map<std::string, int> written_hydrogens(const testing::TempFolder& s) {
   std::map<std::string, int> out;
-  const auto summary = nlohmann::json::parse(file_text(s.dir / "out/summary.json"));
+  const auto summary = nlohmann::json::parse(file_text(s.path / "out/summary.json"));
   for (const auto& st : summary["structures"]) {
     int n = 0;
     for (const auto& h : st["hydrogens"])
@@ -108,7 +93,7 @@ int hydrogens_in(const std::string& res) {
 }
 
 TEST(SecondReader, EveryReferenceStructureLoads) {
-  Scratch s;
+  testing::TempFolder s("second-reader");
   std::vector<std::string> inputs;
   for (const auto& e : fs::directory_iterator(fs::path(KAPRINO_SHARED_DIR) / "hbond-set"))
     if (e.path().extension() == ".res") inputs.push_back(e.path().string());
@@ -126,22 +111,22 @@ TEST(SecondReader, EveryReferenceStructureLoads) {
 
 TEST(SecondReader, WaterOxygensSHELXCannotNameAreRenamed) {
   const std::string bccd = file_text(fs::path(KAPRINO_SOURCE_DIR) / "tests/pipeline/data/bccd.res");
-  Scratch s;
+  testing::TempFolder s("second-reader");
   std::vector<std::string> inputs;
   for (const char* label : {"O4_2", "O$1", "O>1", "O<4", "O-4"}) {
     std::string text = bccd;
     text.replace(text.find("O31  "), 5, std::string(label) + std::string(5 - std::string(label).size(), ' '));
     const std::string name = "water" + std::to_string(inputs.size() + 1) + ".res";
-    std::ofstream(s.dir / name) << text;
+    std::ofstream(s.path / name) << text;
     inputs.push_back(name);
   }
   const auto read = place_and_read(s, inputs);
   const auto written = written_hydrogens(s);
   ASSERT_EQ(read.size(), inputs.size());
-  const auto summary = nlohmann::json::parse(file_text(s.dir / "out/summary.json"));
+  const auto summary = nlohmann::json::parse(file_text(s.path / "out/summary.json"));
   for (const auto& st : summary["structures"]) {
     const std::string name = st["name"];
-    expect_read_whole(name, read.at(name), hydrogens_in((s.dir / (name + ".res")).string()), written.at(name));
+    expect_read_whole(name, read.at(name), hydrogens_in((s.path / (name + ".res")).string()), written.at(name));
     bool noted = false;
     for (const auto& w : st["warnings"])
       if (w.get<std::string>().rfind("atom O", 0) == 0) noted = true;

@@ -24,18 +24,13 @@
 #include "crystal/file_error.hpp"
 #include "formats/merged_res.hpp"
 #include "formats/shelx_reader.hpp"
+#include "tests/support/files.hpp"
 
 namespace kaprino {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string file_text(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using testing::file_text;
 
 PlacedHydrogen hydrogen(const Crystal& c, const std::string& label, gemmi::Position along) {
   PlacedHydrogen h;

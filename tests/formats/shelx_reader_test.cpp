@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -97,6 +99,37 @@ TEST(ShelxReader, LatticeTypeAndSignGiveCentringAndInversion) {
     };
     EXPECT_TRUE(has(k.present));
     EXPECT_EQ(has("-x,-y,-z"), k.inversion);
+  }
+}
+
+// A line that cannot be an atom is named with its file, its number and the
+// text as written, and the atoms around it are read: a '!' right after a
+// label leaves the label alone (SHELX reads the rest as a comment).
+TEST(ShelxReader, ALineNotReadAsAnAtomIsNamed) {
+  struct Case {
+    const char* line;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"O!1 3 0.1 0.2 0.3 11 0.05",
+       "\"O!1 3 0.1 0.2 0.3 11 0.05\" not read as an atom: '!' starts a comment, which leaves \"O\", too little "
+       "for an atom (label, SFAC number, x, y, z)"},
+      {"O5 3 0.1", "\"O5 3 0.1\" not read as an atom: \"O5\" is no instruction, and too few fields follow for an atom"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.line);
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("kaprino-shelx-line-" + std::to_string(&k - cases) + ".res"))
+            .string();
+    std::ofstream(path) << "TITL t\nCELL 0.71073 10 10 10 90 90 90\nLATT 1\nSFAC C H O\nUNIT 1 1 2\n"
+                           "O1 3 0.1 0.1 0.1 11 0.05\n"
+                        << k.line << "\nO2 3 0.3 0.3 0.3 11 0.05\nEND\n";
+    const Crystal c = read_shelx(path);
+    std::filesystem::remove(path);
+    ASSERT_EQ(c.atoms.size(), 2u);
+    EXPECT_EQ(c.atoms[0].label, "O1");
+    EXPECT_EQ(c.atoms[1].label, "O2");
+    EXPECT_EQ(c.warnings, std::vector<std::string>{path + ", line 7: " + k.why});
   }
 }
 

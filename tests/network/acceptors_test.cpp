@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "made_up_crystal.hpp"
 #include "network/acceptors.hpp"
+#include "tests/support/crystal_fixtures.hpp"
 
 namespace kaprino {
 namespace {

@@ -9,15 +9,15 @@
 
 #include <gtest/gtest.h>
 
-#include "made_up_crystal.hpp"
+#include "crystal/crystal_images.hpp"
 #include "network/acceptors.hpp"
 #include "network/candidates.hpp"
 #include "network/context_rounds.hpp"
-#include "network/crystal_images.hpp"
 #include "network/group_energy.hpp"
 #include "network/network_placement.hpp"
 #include "network/pruning.hpp"
 #include "network/site_symmetry.hpp"
+#include "tests/support/crystal_fixtures.hpp"
 
 namespace kaprino {
 namespace {

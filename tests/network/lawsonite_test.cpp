@@ -1,42 +1,20 @@
-// Lawsonite: a water O on two crossing mirrors (site symmetry mm2). Its H
+// Lawsonite (examples/structures: AMCSD 0007253, single-crystal neutron):
+// a water O on two crossing mirrors (site symmetry mm2). Its H
 // must lie in one of the mirrors, be written once, and match the neutron H.
 #include <algorithm>  // for max, min
 #include <cmath>
 #include <string>
 
 #include <gtest/gtest.h>
-#include <gemmi/cif.hpp>    // for read_file
-#include <gemmi/smcif.hpp>  // for make_small_structure_from_block
 
-#include "made_up_crystal.hpp"  // for water
 #include "network/network_placement.hpp"
+#include "tests/support/crystal_fixtures.hpp"  // for water
 
 namespace kaprino {
 namespace {
 
-// The CIF as the front end's crystal (cell, the listed operations, the sites).
-Crystal read_structure(const std::string& path) {
-  const gemmi::cif::Document doc = gemmi::cif::read_file(path);
-  const gemmi::cif::Block& block = doc.blocks.at(0);
-  const gemmi::SmallStructure st = gemmi::make_small_structure_from_block(block);
-  Crystal c;
-  c.source = path;
-  c.cell = st.cell;
-  for (const std::string& t : const_cast<gemmi::cif::Block&>(block).find_values("_space_group_symop_operation_xyz"))
-    c.operations.push_back(gemmi::parse_triplet(gemmi::cif::as_string(t)).wrap());
-  for (const gemmi::SmallStructure::Site& s : st.sites) {
-    CrystalAtom a;
-    a.label = s.label;
-    a.element = s.element;
-    a.frac = s.fract;
-    a.occupancy = s.occ;
-    c.atoms.push_back(a);
-  }
-  return c;
-}
-
 TEST(Lawsonite, WaterOnCrossingMirrorsLiesInOneOfThem) {
-  Crystal c = read_structure(KAPRINO_SOURCE_DIR "/tests/network/data/amcsd_0007253_lawsonite.cif");
+  Crystal c = testing::read_test_structure(testing::example_file("structures/amcsd_0007253_lawsonite.cif"));
   ASSERT_EQ(c.operations.size(), 16u);
   int water = -1;
   for (size_t i = 0; i < c.atoms.size(); ++i) {

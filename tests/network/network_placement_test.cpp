@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "made_up_crystal.hpp"
 #include "network/network_placement.hpp"
+#include "tests/support/crystal_fixtures.hpp"
 
 namespace kaprino {
 namespace {

@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include "made_up_crystal.hpp"
 #include "network/candidates.hpp"
 #include "network/site_symmetry.hpp"
+#include "tests/support/crystal_fixtures.hpp"
 
 namespace kaprino {
 namespace {

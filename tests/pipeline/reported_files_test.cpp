@@ -16,7 +16,6 @@
 #include <vector>
 
 #include <sys/wait.h>  // for WEXITSTATUS
-#include <unistd.h>    // for getpid
 
 #include <gemmi/cif.hpp>
 #include <gemmi/numb.hpp>  // for as_number
@@ -24,6 +23,7 @@
 
 #include "formats/structure_reader.hpp"
 #include "pipeline/place.hpp"
+#include "tests/support/files.hpp"  // for TempFolder
 
 namespace kaprino {
 namespace {
@@ -33,18 +33,8 @@ namespace cif = gemmi::cif;
 
 const std::string kData = std::string(KAPRINO_SOURCE_DIR) + "/tests/pipeline/data/";
 
-struct Scratch {
-  fs::path path;
-  Scratch() {
-    path = fs::temp_directory_path() / ("kaprino-reported-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(path);
-    fs::create_directories(path);
-  }
-  ~Scratch() { fs::remove_all(path); }
-};
-
-std::vector<StructureResult> place(const Scratch& s, const std::string& input, Method method, std::string* status) {
+std::vector<StructureResult> place(const testing::TempFolder& s, const std::string& input, Method method,
+                                   std::string* status) {
   PlaceOptions o;
   o.inputs = {input};
   o.out_dir = (s.path / "out").string();
@@ -100,7 +90,7 @@ void expect_written_as_reported(const StructureResult& r, const std::string& inp
 // atom loop without that column: the merged CIF once added the column too,
 // and no CIF reader took the file ("duplicate tag").
 TEST(ReportedFiles, AStrayAtomSiteItemIsNotWrittenASecondTime) {
-  Scratch s;
+  testing::TempFolder s("reported");
   const std::string input = kData + "7109553-noOH.cif";
   const auto results = place(s, input, Method::network, nullptr);
   ASSERT_EQ(results.size(), 1u);
@@ -124,7 +114,7 @@ TEST(ReportedFiles, AStrayAtomSiteItemIsNotWrittenASecondTime) {
 // classic method places neither methanol. The structure is incomplete and
 // fails, its hydrogens are not written, and the files hold what was placed.
 TEST(ReportedFiles, AClassicRunThatStopsLeavesItsGroupsUnplacedAndTheStructureFails) {
-  Scratch s;
+  testing::TempFolder s("reported");
   const std::string input = kData + "2227982-noOH.cif";
   std::string status;
   const auto results = place(s, input, Method::classic, &status);
@@ -166,7 +156,7 @@ TEST(ReportedFiles, AClassicRunThatStopsLeavesItsGroupsUnplacedAndTheStructureFa
 // more than the classic run reads. The network method places all 96 groups;
 // the classic method is reported as not run, and why.
 TEST(ReportedFiles, AStructureBeyondTheClassicRunIsPlacedByTheNetworkMethod) {
-  Scratch s;
+  testing::TempFolder s("reported");
   const Crystal cell = read_structure(std::string(KAPRINO_SOURCE_DIR) + "/examples/structures/sroxalate-without-h.cif");
   const int n[3] = {3, 2, 2};
   std::ostringstream text;
@@ -216,7 +206,7 @@ TEST(ReportedFiles, AStructureBeyondTheClassicRunIsPlacedByTheNetworkMethod) {
 // says Biso: they are read as B, and the new hydrogens get 1.5 U-eq of
 // their oxygen in U (0.0256 A^2 for H1, not 2.03).
 TEST(ReportedFiles, BValuesUnderTheUColumnAreReadAsB) {
-  Scratch s;
+  testing::TempFolder s("reported");
   const std::string input = std::string(KAPRINO_SOURCE_DIR) + "/examples/structures/sroxalate-without-h.cif";
   const auto results = place(s, input, Method::network, nullptr);
   ASSERT_EQ(results.size(), 1u);

@@ -13,6 +13,7 @@
 
 #include "classic/driver/run.hpp"
 #include "crystal/placement_result.hpp"
+#include "tests/support/files.hpp"  // for TempFolder
 
 namespace kaprino::testing {
 
@@ -111,33 +112,6 @@ inline StructureResult made_up_failure() {
   s.source = "structures/broken.cif";
   s.error = "structures/broken.cif, line 12: the cell length _cell_length_b is missing";
   return s;
-}
-
-// A fresh folder under the temporary directory, removed with everything in
-// it at the end of the test.
-struct TempFolder {
-  std::filesystem::path path;
-  explicit TempFolder(const std::string& stem) {
-    std::string pattern = (std::filesystem::temp_directory_path() / ("kaprino-" + stem + "-XXXXXX")).string();
-    if (mkdtemp(pattern.data()) != nullptr) path = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    if (!path.empty()) std::filesystem::remove_all(path, ignored);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-};
-
-inline std::string file_text(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-inline void write_text(const std::filesystem::path& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
 }
 
 }  // namespace kaprino::testing

@@ -25,15 +25,14 @@ namespace kaprino {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::atom_record;
 using testing::file_text;
+using testing::index_of;
+using testing::Lines;
 using testing::lines_of;
 using testing::run_stage;
+using testing::slice;
 using testing::StageRun;
-using Lines = std::vector<std::string>;
-
-std::string atom_record(const std::string& label, float x, float y, float z) {
-  return "       " + fixed(label, 6) + "  " + fmt_f(x, 8, 5) + fmt_f(y, 8, 5) + fmt_f(z, 8, 5) + "\n";
-}
 
 std::string structure(const std::string& atoms, int natom, const std::string& symmetry = "0 0 0\n") {
   return "hydroxyl\nP\n" + std::to_string(natom) + " 0.0 0.0 0 0 0 0 0 0 4 0 0 0 0 0 0 0 0 0 0\n" +
@@ -53,18 +52,6 @@ const std::string kBanner = "* HYDROXYL O1     *";
 const std::string kStars(19, '*');
 const Lines kTableHeader = {"", "Hydrogen Bonds", "",
                             "D-H...A                 D-H     D...A    H...A   D-H...A  H-D...A H...A...D", ""};
-
-std::size_t index_of(const Lines& lines, const std::string& line, std::size_t from = 0) {
-  for (std::size_t i = from; i < lines.size(); ++i)
-    if (lines[i] == line) return i;
-  return lines.size();
-}
-
-Lines slice(const Lines& lines, std::size_t from, std::size_t count) {
-  if (from > lines.size()) return {};
-  const std::size_t end = std::min(lines.size(), from + count);
-  return Lines(lines.begin() + static_cast<std::ptrdiff_t>(from), lines.begin() + static_cast<std::ptrdiff_t>(end));
-}
 
 // The closing lines: one blank, the file line and the CPU time, both as
 // 255-character records.

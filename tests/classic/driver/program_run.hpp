@@ -5,6 +5,7 @@
 
 #include <sys/wait.h>  // for WIFEXITED, WEXITSTATUS
 
+#include <algorithm>  // for min
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include "classic/model/fortran_format.hpp"  // for fmt_f
+#include "classic/model/text.hpp"            // for fixed
+#include "tests/support/files.hpp"           // for file_text
 #include "tests/support/test_support.hpp"
 
 namespace kaprino::testing {
@@ -29,13 +33,6 @@ struct ProgramRun {
   std::string hatoms;
   bool has_hatoms = false;
 };
-
-inline std::string file_text(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // `files` maps file names to their contents; `prepare` may change the
 // directory further before the run.
@@ -83,6 +80,29 @@ inline StageRun run_stage(const std::string& lumox, const std::string& charges, 
   const ProgramRun run = run_program(files);
   EXPECT_EQ(run.out, "");
   return StageRun{run.status, run.err, lines_of(run.listing), run.has_hatoms, run.hatoms};
+}
+
+// A fixed atom record of the structure file: the label in columns 8-13,
+// x, y, z as F8.5 from column 16.
+inline std::string atom_record(const std::string& label, float x, float y, float z) {
+  return "       " + fixed(label, 6) + "  " + fmt_f(x, 8, 5) + fmt_f(y, 8, 5) + fmt_f(z, 8, 5) + "\n";
+}
+
+using Lines = std::vector<std::string>;
+
+// The index of the first line equal to `line` at or after `from`; the
+// number of lines when there is none.
+inline std::size_t index_of(const Lines& lines, const std::string& line, std::size_t from = 0) {
+  for (std::size_t i = from; i < lines.size(); ++i)
+    if (lines[i] == line) return i;
+  return lines.size();
+}
+
+// At most `count` lines from `from`.
+inline Lines slice(const Lines& lines, std::size_t from, std::size_t count) {
+  if (from > lines.size()) return {};
+  const std::size_t end = std::min(lines.size(), from + count);
+  return Lines(lines.begin() + static_cast<std::ptrdiff_t>(from), lines.begin() + static_cast<std::ptrdiff_t>(end));
 }
 
 }  // namespace kaprino::testing

@@ -19,15 +19,14 @@ namespace kaprino {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::atom_record;
 using testing::file_text;
+using testing::index_of;
+using testing::Lines;
 using testing::lines_of;
 using testing::run_stage;
+using testing::slice;
 using testing::StageRun;
-using Lines = std::vector<std::string>;
-
-std::string atom_record(const std::string& label, float x, float y, float z) {
-  return "       " + fixed(label, 6) + "  " + fmt_f(x, 8, 5) + fmt_f(y, 8, 5) + fmt_f(z, 8, 5) + "\n";
-}
 
 // A primitive 10 angstrom cubic cell without operators or translations.
 std::string structure(const std::vector<std::string>& atoms) {
@@ -50,18 +49,6 @@ const std::string kStarts = "Hydrogen bonding parameters with the starting H coo
 const std::string kFromGeometry = "Coordinates from geometric environments";
 const std::string kAfterRefinement = "Coordinates after profile refinement";
 const std::string kProfile = "Non bonded energy profile for rotation about the ";
-
-std::size_t index_of(const Lines& lines, const std::string& line, std::size_t from = 0) {
-  for (std::size_t i = from; i < lines.size(); ++i)
-    if (lines[i] == line) return i;
-  return lines.size();
-}
-
-Lines slice(const Lines& lines, std::size_t from, std::size_t count) {
-  if (from > lines.size()) return {};
-  const std::size_t end = std::min(lines.size(), from + count);
-  return Lines(lines.begin() + static_cast<std::ptrdiff_t>(from), lines.begin() + static_cast<std::ptrdiff_t>(end));
-}
 
 // The lines that begin with one of the given prefixes, in listing order.
 Lines lines_beginning(const Lines& lines, const Lines& prefixes, std::size_t from = 0, std::size_t to = 0) {

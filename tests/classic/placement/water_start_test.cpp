@@ -374,34 +374,39 @@ TEST(Startw, FallbackTakesTheNearestContactsInDifferentDirections) {
 }
 
 // The fallback sorts by distance: the nearer contact comes first even when
-// it comes later in the list.
-TEST(Startw, FallbackPutsTheNearerAcceptorFirst) {
-  Model m;
-  const int NATOM =
-      make_placed(m, {along("O2", 3.0, -c20, -s20, 0), along("O3", 2.9, c40, s40, 0), along("O4", 2.8, 1, 0, 0)});
-  const Outcome o = run(m, NATOM);
-  ASSERT_GE(o.lines.size(), 6u);
-  EXPECT_EQ(std::vector<std::string>(o.lines.end() - 6, o.lines.end()),
-            (std::vector<std::string>{"Distances from O1    ", "O4     x,y,z                2.800",
-                                      "O2     x,y,z                3.000", "O4         0.7800  0.5000  0.5000",
-                                      "O2         0.2181  0.3974  0.5000", ""}));
-  expect_water(m, o, {"O4    ", "O2    "});
-}
-
-// Two contacts at exactly the same distance keep their list order in the
-// fallback's sort. O2 and O3 lie 157 degrees apart, O4 at 10 and 33 degrees
-// from O3 and O2 is dropped by its coordinate sum.
-TEST(Startw, FallbackSortKeepsEqualDistancesInOrder) {
-  Model m;
+// it comes later in the list, and two contacts at exactly the same distance
+// keep their list order.
+TEST(Startw, FallbackSortsTheAcceptorsByDistanceKeepingEqualOnesInOrder) {
   const double s10 = std::sin(10.0 * kPi / 180.0), c10 = std::cos(10.0 * kPi / 180.0);
-  const int NATOM = make_placed(m, {{"O2", 3.0, 1.25, 0}, {"O3", -3.25, 0, 0}, along("O4", 3.4, c10, -s10, 0)});
-  const Outcome o = run(m, NATOM);
-  ASSERT_GE(o.lines.size(), 6u);
-  EXPECT_EQ(std::vector<std::string>(o.lines.end() - 6, o.lines.end()),
-            (std::vector<std::string>{"Distances from O1    ", "O2     x,y,z                3.250",
-                                      "O3     x,y,z                3.250", "O2         0.8000  0.6250  0.5000",
-                                      "O3         0.1750  0.5000  0.5000", ""}));
-  expect_water(m, o, {"O2    ", "O3    "});
+  struct Case {
+    const char* what;
+    std::vector<Placed> atoms;
+    std::vector<std::string> tail;    // the listing's last six lines
+    std::array<std::string, 2> pair;  // the two acceptors taken, in order
+  };
+  const Case cases[] = {
+      {"the nearer acceptor listed last",
+       {along("O2", 3.0, -c20, -s20, 0), along("O3", 2.9, c40, s40, 0), along("O4", 2.8, 1, 0, 0)},
+       {"Distances from O1    ", "O4     x,y,z                2.800", "O2     x,y,z                3.000",
+        "O4         0.7800  0.5000  0.5000", "O2         0.2181  0.3974  0.5000", ""},
+       {"O4    ", "O2    "}},
+      // O2 and O3 lie 157 degrees apart, O4 at 10 and 33 degrees from O3 and
+      // O2 is dropped by its coordinate sum.
+      {"two acceptors at the same distance",
+       {{"O2", 3.0, 1.25, 0}, {"O3", -3.25, 0, 0}, along("O4", 3.4, c10, -s10, 0)},
+       {"Distances from O1    ", "O2     x,y,z                3.250", "O3     x,y,z                3.250",
+        "O2         0.8000  0.6250  0.5000", "O3         0.1750  0.5000  0.5000", ""},
+       {"O2    ", "O3    "}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Model m;
+    const int NATOM = make_placed(m, c.atoms);
+    const Outcome o = run(m, NATOM);
+    ASSERT_GE(o.lines.size(), 6u);
+    EXPECT_EQ(std::vector<std::string>(o.lines.end() - 6, o.lines.end()), c.tail);
+    expect_water(m, o, c.pair);
+  }
 }
 
 // A point dist angstrom from O, at the given angle from the direction O-A in

@@ -8,15 +8,14 @@
 #include <gemmi/unitcell.hpp>  // for Position, Fractional
 
 #include "crystal/crystal.hpp"
-#include "crystal/site_image.hpp"  // for LatticeShift
+#include "crystal/neighbour_search.hpp"
+#include "crystal/site_image.hpp"
 
 namespace kaprino {
 
-// One image: operations[operation] applied to atoms[atom], then the shift.
-struct AtomImage {
-  int atom = -1;
-  int operation = 0;
-  LatticeShift shift{};
+// An image of an atom site (SiteImage: the operation and lattice translation
+// applied to the atom) where it lies, near a point searched around.
+struct AtomImage : SiteImage {
   gemmi::Position pos;    // Cartesian
   double distance = 0.0;  // from the point searched around
 };
@@ -31,7 +30,10 @@ class CrystalImages {
 
   // Images of the given atoms (all atoms when empty) within radius of the
   // point, each position once (an atom on a special position is reached by
-  // several operations). Ordered by atom, then operation, then shift.
+  // several operations). Ordered by atom (as listed), then operation, then
+  // shift. Found on the grid of the atoms' images in the unit cell: the time
+  // grows with what lies near the point. Not to be called from two threads
+  // at once (it keeps the order of the last list of atoms asked for).
   std::vector<AtomImage> near(const gemmi::Fractional& centre, double radius, const std::vector<int>& atoms = {}) const;
 
   // The image of an atom's fractional position.
@@ -44,7 +46,9 @@ class CrystalImages {
   std::vector<gemmi::Mat33> rotations_;     // fractional
   std::vector<gemmi::Vec3> translations_;   // fractional
   std::vector<gemmi::Position> positions_;  // Cartesian, of the atoms as given
-  std::array<double, 3> reciprocal_{};      // lengths of the rows of the fractionalisation matrix
+  NeighbourSearch search_;                  // every image of every atom in the unit cell
+  mutable std::vector<int> rank_of_list_;   // the last list of atoms asked for
+  mutable std::vector<int> rank_;           // per atom, its place in that list, or -1
 };
 
 }  // namespace kaprino

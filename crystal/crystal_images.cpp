@@ -1,12 +1,20 @@
 // Symmetry images of the atom sites: every atom under every space-group
 // operation and lattice translation that comes near a point of the crystal.
-#include "network/crystal_images.hpp"
+#include "crystal/crystal_images.hpp"
 
-#include <cmath>  // for floor, round, sqrt
+#include <algorithm>  // for sort
+#include <cmath>      // for sqrt
 
 namespace kaprino {
 
-CrystalImages::CrystalImages(const Crystal& crystal) : crystal_(&crystal) {
+namespace {
+
+constexpr double kSameSite = 0.02;  // A between two images of an atom on one site
+constexpr double kBinWidth = 3.0;   // A: about the reach of a bond search
+
+}  // namespace
+
+CrystalImages::CrystalImages(const Crystal& crystal) : crystal_(&crystal), search_(crystal, {}, kSameSite, kBinWidth) {
   const double den = gemmi::Op::DEN;
   for (const gemmi::Op& op : crystal.operations) {
     gemmi::Mat33 r;
@@ -20,8 +28,6 @@ CrystalImages::CrystalImages(const Crystal& crystal) : crystal_(&crystal) {
     translations_.push_back(gemmi::Vec3());
   }
   for (const CrystalAtom& atom : crystal.atoms) positions_.push_back(crystal.cell.orthogonalize(atom.frac));
-  const gemmi::Mat33& f = crystal.cell.frac.mat;
-  for (int i = 0; i < 3; ++i) reciprocal_[i] = std::sqrt(f[i][0] * f[i][0] + f[i][1] * f[i][1] + f[i][2] * f[i][2]);
 }
 
 gemmi::Fractional CrystalImages::image_frac(int operation, const LatticeShift& shift,
@@ -44,35 +50,31 @@ std::vector<AtomImage> CrystalImages::near(const gemmi::Fractional& centre, doub
                                            const std::vector<int>& atoms) const {
   const gemmi::Mat33& orth = crystal_->cell.orth.mat;
   const gemmi::Position c = crystal_->cell.orthogonalize(centre);
-  // An image whose offset from the centre, brought into [-0.5, 0.5] along an
-  // axis, lies within radius needs at most this many further cells.
-  int reach[3];
-  for (int i = 0; i < 3; ++i) reach[i] = static_cast<int>(std::floor(radius * reciprocal_[i] + 0.5));
-  const double radius_sq = radius * radius;
-  const double same_sq = 0.02 * 0.02;
-  std::vector<AtomImage> out;
-  const int n = atoms.empty() ? static_cast<int>(crystal_->atoms.size()) : static_cast<int>(atoms.size());
-  for (int a = 0; a < n; ++a) {
-    const int atom = atoms.empty() ? a : atoms[a];
-    const size_t first = out.size();
-    const gemmi::Fractional& frac = crystal_->atoms[atom].frac;
-    for (int k = 0; k < operation_count(); ++k) {
-      gemmi::Vec3 y = rotations_[k].multiply(frac) + translations_[k];
-      int base[3] = {-static_cast<int>(std::round(y.x - centre.x)), -static_cast<int>(std::round(y.y - centre.y)),
-                     -static_cast<int>(std::round(y.z - centre.z))};
-      for (int s0 = -reach[0]; s0 <= reach[0]; ++s0)
-        for (int s1 = -reach[1]; s1 <= reach[1]; ++s1)
-          for (int s2 = -reach[2]; s2 <= reach[2]; ++s2) {
-            LatticeShift s{base[0] + s0, base[1] + s1, base[2] + s2};
-            gemmi::Position p(orth.multiply(gemmi::Vec3(y.x + s[0], y.y + s[1], y.z + s[2])));
-            double d_sq = p.dist_sq(c);
-            if (d_sq >= radius_sq) continue;
-            bool seen = false;
-            for (size_t i = first; i < out.size() && !seen; ++i) seen = out[i].pos.dist_sq(p) < same_sq;
-            if (!seen) out.push_back(AtomImage{atom, k, s, p, std::sqrt(d_sq)});
-          }
-    }
+  // The order of the atoms asked for: the order of the answer.
+  if (!atoms.empty() && atoms != rank_of_list_) {
+    rank_of_list_ = atoms;
+    rank_.assign(crystal_->atoms.size(), -1);
+    for (std::size_t r = 0; r < atoms.size(); ++r) rank_[static_cast<std::size_t>(atoms[r])] = static_cast<int>(r);
   }
+  const double radius_sq = radius * radius;
+  std::vector<AtomImage> out;
+  LatticeShift to_cell;
+  const gemmi::Fractional home = into_cell(centre, to_cell);
+  search_.visit_near(home, radius, [&](const CellImage& ci, const LatticeShift& lattice) {
+    if (!atoms.empty() && rank_[static_cast<std::size_t>(ci.atom)] < 0) return;
+    const gemmi::Vec3 y = rotations_[ci.op].multiply(crystal_->atoms[ci.atom].frac) + translations_[ci.op];
+    LatticeShift s;
+    for (int a = 0; a < 3; ++a) s[a] = ci.to_cell[a] + lattice[a] - to_cell[a];
+    const gemmi::Position p(orth.multiply(gemmi::Vec3(y.x + s[0], y.y + s[1], y.z + s[2])));
+    const double d_sq = p.dist_sq(c);
+    if (d_sq < radius_sq) out.push_back(AtomImage{{ci.atom, ci.op, s}, p, std::sqrt(d_sq)});
+  });
+  auto rank = [&](int atom) { return atoms.empty() ? atom : rank_[static_cast<std::size_t>(atom)]; };
+  std::sort(out.begin(), out.end(), [&](const AtomImage& a, const AtomImage& b) {
+    if (a.atom != b.atom) return rank(a.atom) < rank(b.atom);
+    if (a.op != b.op) return a.op < b.op;
+    return a.shift < b.shift;
+  });
   return out;
 }
 
