@@ -3,7 +3,8 @@
 #              of a bundled real structure (outputs in run/)
 #   make test  installs what is missing, builds kaprino and every test, and runs
 #              them, also under the sanitizers
-# Further: make bench (search and energy-scan benchmark), make size-bench
+# Further: make python (the Python module, build/python/kaprino), make bench
+# (search and energy-scan benchmark), make size-bench
 # (time and memory of place against the size of the input), make accuracy (the
 # methods against experiment), make realworld (kaprino place on structures as
 # deposited), make fuzz / make fuzz-short (fuzz/fuzz.mk),
@@ -39,6 +40,14 @@ classic: program
 	  echo "Listing:            run/$(EXAMPLE)/KAPRINO.lst"; \
 	  echo "Hydrogen atom file: run/$(EXAMPLE)/hatoms.out"; \
 	  exit $$status
+
+# The Python module: PYTHONPATH=build/python /usr/bin/python3 -c "import kaprino";
+# cmake --install $(BUILD) --component python installs it.
+.PHONY: python
+python:
+	@tools/install-deps build
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BUILD) -j $(JOBS) --target _kaprino
 
 build:
 	@tools/install-deps test

@@ -3,11 +3,11 @@
 
 #include <exception>
 #include <iostream>
+#include <stdexcept>  // for invalid_argument
 #include <string>
 #include <vector>
 
 #include "app/commands.hpp"
-#include "chem/metal_charges.hpp"  // for is_metal_symbol
 #include "crystal/file_error.hpp"
 #include "pipeline/prep.hpp"
 
@@ -50,28 +50,10 @@ void add_prep_options(CLI::App& cmd, PrepOptions& o) {
   cmd.add_option_function<std::vector<std::string>>(
          "--metal-charge",
          [&o](const std::vector<std::string>& items) {
-           for (std::size_t i = 0; i < items.size(); ++i) {
-             std::string element = items[i], charge;
-             const auto eq = element.find('=');
-             if (eq != std::string::npos) {
-               charge = element.substr(eq + 1);
-               element.erase(eq);
-             } else if (i + 1 < items.size()) {
-               charge = items[++i];
-             }
-             std::size_t used = 0;
-             double value = 0;
-             try {
-               value = std::stod(charge, &used);
-             } catch (const std::exception&) {
-               used = 0;
-             }
-             if (element.empty() || charge.empty() || used != charge.size())
-               throw CLI::ValidationError("--metal-charge",
-                                          kaprino::quoted(items[i]) + ": give the element and its charge, e.g. Na=1");
-             if (!is_metal_symbol(element))
-               throw CLI::ValidationError("--metal-charge", kaprino::quoted(element) + " is not a metal element");
-             o.metal_charges[element] = value;
+           try {
+             add_metal_charges(items, o.metal_charges);
+           } catch (const std::invalid_argument& e) {
+             throw CLI::ValidationError("--metal-charge", e.what());
            }
          },
          "Formal charge of a metal, e.g. Na=1 (repeatable)")

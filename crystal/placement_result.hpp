@@ -53,9 +53,10 @@ struct PlacedHydrogen {
   MethodPosition network, classic;
   double methods_angle = 0;  // angle at O between the two methods' O-H, degrees
   // The classic method's refinement.
-  gemmi::Fractional classic_start;  // where its refinement started (the geometric start)
-  double classic_start_angle = 0;   // angle at O between its start and its refined O-H, degrees
-  double classic_turn = 0;          // total turn the refinement applied, degrees
+  gemmi::Fractional classic_start;    // where its refinement started (the geometric start)
+  double classic_start_angle = 0;     // angle at O between its start and its refined O-H, degrees
+  double classic_turn = 0;            // total turn the refinement applied, degrees
+  std::vector<double> classic_turns;  // every turn it applied, in order, degrees
   std::vector<ProfileCurve> profiles;
   bool written = true;  // false: not in the written files (see reason)
   std::string reason;   // why it is not written: a symmetry image of another hydrogen of the

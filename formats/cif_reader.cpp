@@ -418,7 +418,10 @@ bool neutron_probe(cif::Block& block) {
 }  // namespace
 
 Crystal read_cif(const std::string& path, const std::string& block_name) {
-  const std::string text = read_structure_text(path);
+  return read_cif_text(read_structure_text(path), path, block_name);
+}
+
+Crystal read_cif_text(const std::string& text, const std::string& path, const std::string& block_name) {
   cif::Document doc = parse_cif(text, path);
   cif::Block& block = atom_site_block(doc, block_name, path);
   const SourceLines lines(text);

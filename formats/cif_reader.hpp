@@ -13,4 +13,8 @@ namespace kaprino {
 // is known, and what is wrong.
 Crystal read_cif(const std::string& path, const std::string& block = "");
 
+// The same on the text of a CIF held in memory; `name` stands for the file
+// in messages.
+Crystal read_cif_text(const std::string& text, const std::string& name, const std::string& block = "");
+
 }  // namespace kaprino

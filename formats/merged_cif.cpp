@@ -281,7 +281,12 @@ std::vector<std::string> write_merged_cif(const std::string& input_cif, const st
                                           const Crystal& crystal, const StructureResult& result,
                                           const std::string& out_path) {
   std::vector<std::string> notes;
-  const std::string text = read_text(input_cif);
+  write_file_atomically(out_path, merged_cif(read_text(input_cif), input_cif, block_name, crystal, result, notes));
+  return notes;
+}
+
+std::string merged_cif(const std::string& text, const std::string& input_cif, const std::string& block_name,
+                       const Crystal& crystal, const StructureResult& result, std::vector<std::string>& notes) {
   cif::Document doc = parse_cif(text, input_cif);
   cif::Block& block = atom_site_block(doc, block_name, input_cif);
 
@@ -299,8 +304,7 @@ std::vector<std::string> write_merged_cif(const std::string& input_cif, const st
   std::ostringstream out;
   out << heading_comments(text);
   cif::write_cif_to_stream(out, doc, cif::Style::Aligned);
-  write_file_atomically(out_path, out.str());
-  return notes;
+  return out.str();
 }
 
 }  // namespace kaprino

@@ -24,4 +24,9 @@ std::vector<std::string> write_merged_cif(const std::string& input_cif, const st
                                           const Crystal& crystal, const StructureResult& result,
                                           const std::string& out_path);
 
+// The merged CIF as text, from the input's text (`input_name` stands for the
+// file in messages); the notes are appended to `notes`.
+std::string merged_cif(const std::string& input_text, const std::string& input_name, const std::string& block,
+                       const Crystal& crystal, const StructureResult& result, std::vector<std::string>& notes);
+
 }  // namespace kaprino

@@ -177,13 +177,9 @@ std::string fixed(double v, int decimals) {
 
 class ResMerge {
  public:
-  ResMerge(const std::string& path, const Crystal& crystal, const StructureResult& result)
+  ResMerge(const std::string& text, const std::string& path, const Crystal& crystal, const StructureResult& result)
       : path_(path), crystal_(crystal), result_(result) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw FileError(path, 0, "cannot be opened");
-    std::ostringstream text;
-    text << in.rdbuf();
-    lines_ = shelx_lines(text.str());
+    lines_ = shelx_lines(text);
     for (const ShelxLine& l : lines_)
       if (!l.eol.empty()) {
         eol_ = l.eol;
@@ -490,9 +486,21 @@ std::vector<std::string> shelx_hydrogen_labels(const Crystal& crystal, const Str
 
 std::vector<std::string> write_merged_res(const std::string& input_res, const Crystal& crystal,
                                           const StructureResult& result, const std::string& out_path) {
-  ResMerge merge(input_res, crystal, result);
-  write_file_atomically(out_path, merge.merged());
-  return merge.notes_;
+  std::ifstream in(input_res, std::ios::binary);
+  if (!in) throw FileError(input_res, 0, "cannot be opened");
+  std::ostringstream text;
+  text << in.rdbuf();
+  std::vector<std::string> notes;
+  write_file_atomically(out_path, merged_res(text.str(), input_res, crystal, result, notes));
+  return notes;
+}
+
+std::string merged_res(const std::string& input_text, const std::string& input_name, const Crystal& crystal,
+                       const StructureResult& result, std::vector<std::string>& notes) {
+  ResMerge merge(input_text, input_name, crystal, result);
+  std::string text = merge.merged();
+  notes.insert(notes.end(), merge.notes_.begin(), merge.notes_.end());
+  return text;
 }
 
 }  // namespace kaprino

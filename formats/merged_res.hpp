@@ -37,4 +37,9 @@ std::vector<std::string> shelx_hydrogen_labels(const Crystal& crystal, const Str
 std::vector<std::string> write_merged_res(const std::string& input_res, const Crystal& crystal,
                                           const StructureResult& result, const std::string& out_path);
 
+// The merged .res as text, from the input's text (`input_name` stands for the
+// file in messages); the notes are appended to `notes`.
+std::string merged_res(const std::string& input_text, const std::string& input_name, const Crystal& crystal,
+                       const StructureResult& result, std::vector<std::string>& notes);
+
 }  // namespace kaprino

@@ -121,8 +121,7 @@ class ShelxReader {
  public:
   explicit ShelxReader(std::string path) : path_(std::move(path)) {}
 
-  Crystal read() {
-    const std::string text = read_structure_text(path_);
+  Crystal read(const std::string& text) {
     for (const Statement& st : statements_of(text, path_)) {
       if (st.keyword == "HKLF" || st.keyword == "END") break;
       take(st);
@@ -344,6 +343,8 @@ class ShelxReader {
 
 }  // namespace
 
-Crystal read_shelx(const std::string& path) { return ShelxReader(path).read(); }
+Crystal read_shelx(const std::string& path) { return ShelxReader(path).read(read_structure_text(path)); }
+
+Crystal read_shelx_text(const std::string& text, const std::string& name) { return ShelxReader(name).read(text); }
 
 }  // namespace kaprino

@@ -11,4 +11,8 @@ namespace kaprino {
 // Throws FileError naming the file, the line and what is wrong.
 Crystal read_shelx(const std::string& path);
 
+// The same on the text of a SHELX file held in memory; `name` stands for the
+// file in messages and gives the structure's name when it has no TITL.
+Crystal read_shelx_text(const std::string& text, const std::string& name);
+
 }  // namespace kaprino

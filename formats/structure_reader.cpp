@@ -15,42 +15,62 @@ namespace kaprino {
 
 namespace {
 
-enum class Kind { Cif, Shelx, Unknown };
-
-Kind kind_by_name(const std::string& path) {
+StructureFormat format_by_name(const std::string& path) {
   const std::string ext = gemmi::to_lower(std::filesystem::path(path).extension().string());
-  if (ext == ".cif" || ext == ".mcif") return Kind::Cif;
-  if (ext == ".res" || ext == ".ins") return Kind::Shelx;
-  return Kind::Unknown;
+  if (ext == ".cif" || ext == ".mcif") return StructureFormat::cif;
+  if (ext == ".res" || ext == ".ins") return StructureFormat::shelx;
+  return StructureFormat::unknown;
 }
 
-Kind kind_by_content(const std::string& path) {
-  const std::string text = read_structure_text(path);
+StructureFormat format_by_content(const std::string& text) {
   for (std::string_view line : split_lines(text)) {
     const std::size_t start = line.find_first_not_of(" \t");
     if (start == std::string_view::npos) continue;
     const std::string word = gemmi::to_lower(std::string(line.substr(start, 5)));
-    if (word.compare(0, 5, "data_") == 0) return Kind::Cif;
+    if (word.compare(0, 5, "data_") == 0) return StructureFormat::cif;
     for (const char* keyword : {"titl", "cell", "latt", "sfac"})
       if (word.compare(0, 4, keyword) == 0 && (word.size() == 4 || word[4] == ' ' || word[4] == '\t'))
-        return Kind::Shelx;
+        return StructureFormat::shelx;
   }
-  return Kind::Unknown;
+  return StructureFormat::unknown;
 }
 
 }  // namespace
 
-Crystal read_structure(const std::string& path, const std::string& block) {
-  Kind kind = kind_by_name(path);
-  if (kind == Kind::Unknown) kind = kind_by_content(path);
-  switch (kind) {
-    case Kind::Cif: return read_cif(path, block);
-    case Kind::Shelx:
-      if (!block.empty()) throw FileError(path, 0, "a data block is named, but this is a SHELX file");
-      return read_shelx(path);
-    case Kind::Unknown: break;
+StructureSource read_structure_source(const std::string& path, const std::string& block) {
+  // A data block named for a SHELX file is refused before the file is read.
+  if (format_by_name(path) == StructureFormat::shelx && !block.empty())
+    throw FileError(path, 0, "a data block is named, but this is a SHELX file");
+  StructureSource source;
+  source.name = path;
+  source.text = read_structure_text(path);
+  source.format = format_by_name(path);
+  if (source.format == StructureFormat::unknown) source.format = format_by_content(source.text);
+  return source;
+}
+
+StructureSource structure_source(std::string text, const std::string& name, StructureFormat format) {
+  check_structure_text(text, name);
+  StructureSource source;
+  source.name = name;
+  source.text = std::move(text);
+  source.format = format == StructureFormat::unknown ? format_by_content(source.text) : format;
+  return source;
+}
+
+Crystal read_structure(const StructureSource& source, const std::string& block) {
+  switch (source.format) {
+    case StructureFormat::cif: return read_cif_text(source.text, source.name, block);
+    case StructureFormat::shelx:
+      if (!block.empty()) throw FileError(source.name, 0, "a data block is named, but this is a SHELX file");
+      return read_shelx_text(source.text, source.name);
+    case StructureFormat::unknown: break;
   }
-  throw FileError(path, 0, "neither a CIF (no data_ line) nor a SHELX file (no TITL, CELL, LATT or SFAC)");
+  throw FileError(source.name, 0, "neither a CIF (no data_ line) nor a SHELX file (no TITL, CELL, LATT or SFAC)");
+}
+
+Crystal read_structure(const std::string& path, const std::string& block) {
+  return read_structure(read_structure_source(path, block), block);
 }
 
 }  // namespace kaprino

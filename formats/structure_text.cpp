@@ -37,8 +37,14 @@ std::string read_structure_text(const std::string& path) {
     if (text.size() > kMaxFileBytes) throw too_large();
   }
   if (in.bad()) throw FileError(path, 0, "cannot be read");
-  if (text.find_first_not_of(" \t\r\n\f\v") == std::string::npos) throw FileError(path, 0, "the file is empty");
+  check_structure_text(text, path);
   return text;
+}
+
+void check_structure_text(const std::string& text, const std::string& name) {
+  if (text.size() > kMaxFileBytes)
+    throw FileError(name, 0, "larger than " + std::to_string(kMaxFileBytes >> 20) + " MB: not a structure file");
+  if (text.find_first_not_of(" \t\r\n\f\v") == std::string::npos) throw FileError(name, 0, "the file is empty");
 }
 
 std::vector<std::string_view> split_lines(std::string_view text) {

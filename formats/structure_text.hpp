@@ -12,6 +12,11 @@ namespace kaprino {
 // the readers take, or holds nothing but blanks.
 std::string read_structure_text(const std::string& path);
 
+// The checks of a file's text on a text held in memory (a script's string),
+// `name` standing for the file in the message: its size, and that it holds
+// more than blanks. Throws FileError.
+void check_structure_text(const std::string& text, const std::string& name);
+
 // The lines of a text without their line ends (LF, CRLF or CR).
 std::vector<std::string_view> split_lines(std::string_view text);
 

@@ -128,9 +128,13 @@ RunInputs PrepResult::run_inputs(GroupKind kind) const {
 }
 
 PrepResult prepare_structure(const PrepOptions& options) {
+  return prepare_structure(options, read_structure_source(options.input, options.block));
+}
+
+PrepResult prepare_structure(const PrepOptions& options, const StructureSource& source) {
   PrepResult r;
   r.options = options;
-  r.crystal = read_structure(options.input, options.block);
+  r.crystal = read_structure(source, options.block);
   const Crystal& c = r.crystal;
   if (c.atoms.empty()) throw FileError(options.input, 0, "the structure has no atoms");
   const long sites = static_cast<long>(c.atoms.size());
@@ -263,6 +267,35 @@ void prepare_runs(PrepResult& r, const SymmetryTable& sym, const Chemistry& chem
 }
 
 }  // namespace
+
+void add_metal_charges(const std::vector<std::string>& items, std::map<std::string, double>& charges) {
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    std::string element = items[i], charge;
+    const auto eq = element.find('=');
+    if (eq != std::string::npos) {
+      charge = element.substr(eq + 1);
+      element.erase(eq);
+    } else if (i + 1 < items.size()) {
+      charge = items[++i];
+    }
+    std::size_t used = 0;
+    double value = 0;
+    try {
+      value = std::stod(charge, &used);
+    } catch (const std::exception&) {
+      used = 0;
+    }
+    if (element.empty() || charge.empty() || used != charge.size())
+      throw std::invalid_argument(kaprino::quoted(items[i]) + ": give the element and its charge, e.g. Na=1");
+    if (!is_metal_symbol(element)) throw std::invalid_argument(kaprino::quoted(element) + " is not a metal element");
+    charges[element] = value;
+  }
+}
+
+void require_groups(const PrepResult& prep) {
+  if (prep.groups.empty())
+    throw NothingToPlace(prep.options.input, 0, "no hydroxyl group or water molecule lacks its hydrogen atoms");
+}
 
 std::string run_folder(const PrepResult& prep, const std::string& dir, GroupKind kind) {
   const bool both = prep.count(GroupKind::hydroxyl) > 0 && prep.count(GroupKind::water) > 0;

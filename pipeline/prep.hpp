@@ -14,6 +14,7 @@
 #include "crystal/file_error.hpp"
 #include "crystal/placement_result.hpp"  // for GroupEvidence
 #include "crystal/site_image.hpp"
+#include "formats/structure_reader.hpp"  // for StructureSource
 #include "pipeline/prep_options.hpp"
 
 namespace kaprino {
@@ -64,10 +65,21 @@ struct PrepResult {
   gemmi::Fractional written_position(int i) const;
 };
 
+// A structure in which no group lacks its hydrogens: there is nothing to place.
+struct NothingToPlace : FileError {
+  using FileError::FileError;
+};
+
+// Throws NothingToPlace when prep found no group.
+void require_groups(const PrepResult& prep);
+
 // Reads and prepares; throws FileError for input that cannot be used. A
 // structure the classic run cannot take is prepared for the network method,
 // with the reason in classic_refusal.
 PrepResult prepare_structure(const PrepOptions& options);
+// The same on a structure already read as text (options.input is then the
+// name that stands for it in messages).
+PrepResult prepare_structure(const PrepOptions& options, const StructureSource& source);
 
 // Writes the run folder(s) under `dir` (DIR itself when there is one kind of
 // group, DIR/hydroxyl and DIR/water when there are both) with lumox.input,

@@ -23,4 +23,9 @@ struct PrepOptions {
   std::optional<double> doh;                    // O-H distance; default 0.84 A (X-ray) or 0.97 A (neutron)
 };
 
+// The metal charges as the command line gives them, "Na=1", "Na 1" or "Na,1"
+// split into items ("Na=1,K=1" is two), added to `charges`. Throws
+// std::invalid_argument naming the item that is not an element and a number.
+void add_metal_charges(const std::vector<std::string>& items, std::map<std::string, double>& charges);
+
 }  // namespace kaprino

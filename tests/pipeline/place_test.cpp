@@ -151,6 +151,47 @@ TEST(Place, ShelxInputKeepsEveryLineAndReadsBack) {
   for (const std::string& l : merged) EXPECT_LE(l.size(), 80u);
 }
 
+// A SHELX file of another name is told by its content and merged as a .res;
+// the same text placed in memory gives the same file and hydrogens.
+TEST(Place, ShelxByContentAndInMemory) {
+  TempDir t;
+  std::ostringstream status;
+  fs::copy_file(kData + "bccd.res", t.path / "bccd.shx");
+  PlaceOptions o = options_for(t, {kData + "bccd.res", (t.path / "bccd.shx").string()});
+  o.out_dir = (t.path / "out").string();
+  const auto results = place_batch(o, status);
+  ASSERT_EQ(results[1].error, "");
+  const std::string merged = (t.path / "out" / "bccd-2" / "bccd-2-h.res").string();
+  ASSERT_TRUE(fs::exists(merged)) << status.str();
+  std::ifstream in(kData + "bccd.res", std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  const Placement p = place_in_memory(structure_source(text.str(), "<text>"), "bccd-2", Method::network, PrepOptions{});
+  EXPECT_EQ(p.merged_name, "bccd-2-h.res");
+  std::ifstream written(merged, std::ios::binary);
+  std::ostringstream written_text;
+  written_text << written.rdbuf();
+  EXPECT_EQ(p.merged_text, written_text.str());
+  ASSERT_EQ(p.result.hydrogens.size(), results[1].hydrogens.size());
+  for (std::size_t i = 0; i < p.result.hydrogens.size(); ++i) {
+    EXPECT_EQ(p.result.hydrogens[i].label, results[1].hydrogens[i].label);
+    EXPECT_EQ(p.result.hydrogens[i].network.frac.x, results[1].hydrogens[i].network.frac.x);
+    EXPECT_EQ(p.result.hydrogens[i].classic.frac.x, results[1].hydrogens[i].classic.frac.x);
+  }
+  EXPECT_EQ(p.result.source, "<text>");
+  EXPECT_TRUE(p.result.outputs.empty());
+  // Nothing to place: the error of its own kind, with the command's message.
+  std::ifstream lawsonite(kSource + "/tests/formats/data/amcsd_0007253_lawsonite.cif", std::ios::binary);
+  std::ostringstream lawsonite_text;
+  lawsonite_text << lawsonite.rdbuf();
+  try {
+    place_in_memory(structure_source(lawsonite_text.str(), "<text>"), "l", Method::network, PrepOptions{});
+    ADD_FAILURE() << "no error";
+  } catch (const NothingToPlace& e) {
+    EXPECT_EQ(e.describe(), "<text>: no hydroxyl group or water molecule lacks its hydrogen atoms");
+  }
+}
+
 TEST(Place, BatchGoesOnPastABrokenInput) {
   TempDir t;
   std::vector<std::string> inputs;
