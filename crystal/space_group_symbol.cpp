@@ -78,12 +78,12 @@ std::optional<std::vector<gemmi::Op>> operations_of_hall(const std::string& hall
   }
 }
 
-std::optional<NamedGroup> operations_of_hm(const std::string& name, double alpha, double gamma) {
+std::optional<NamedSpaceGroup> operations_of_hm(const std::string& name, double alpha, double gamma) {
   const std::string symbol = normalised(name);
   if (symbol.empty() || symbol.size() > 40) return std::nullopt;
   const gemmi::SpaceGroup* sg = gemmi::find_spacegroup_by_name(symbol, alpha, gamma);
   if (!sg) return std::nullopt;
-  return NamedGroup{tidy_operations(sg->operations().all_ops_sorted()), sg->xhm()};
+  return NamedSpaceGroup{tidy_operations(sg->operations().all_ops_sorted()), sg->xhm()};
 }
 
 }  // namespace kaprino

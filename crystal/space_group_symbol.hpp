@@ -18,10 +18,10 @@ std::optional<std::vector<gemmi::Op>> operations_of_hall(const std::string& hall
 // "R -3 c:H") names, tidied, with the full name found; the cell angles choose
 // between the hexagonal and rhombohedral settings of an R group named
 // without one. Nothing when the name is not in the table.
-struct NamedGroup {
+struct NamedSpaceGroup {
   std::vector<gemmi::Op> operations;
   std::string name;
 };
-std::optional<NamedGroup> operations_of_hm(const std::string& name, double alpha, double gamma);
+std::optional<NamedSpaceGroup> operations_of_hm(const std::string& name, double alpha, double gamma);
 
 }  // namespace kaprino

@@ -18,7 +18,7 @@ std::string label_tail(const std::string& oxygen) {
 
 }  // namespace
 
-std::vector<std::vector<std::string>> hydrogen_names(const std::vector<NamedGroup>& groups,
+std::vector<std::vector<std::string>> hydrogen_names(const std::vector<GroupToName>& groups,
                                                      const std::vector<std::string>& existing_labels) {
   std::set<std::string> taken;
   for (const auto& l : existing_labels) taken.insert(gemmi::to_upper(l));
@@ -28,7 +28,7 @@ std::vector<std::vector<std::string>> hydrogen_names(const std::vector<NamedGrou
     return names.size() < 2 || gemmi::to_upper(names[0]) != gemmi::to_upper(names[1]);
   };
   std::vector<std::vector<std::string>> result;
-  for (const NamedGroup& g : groups) {
+  for (const GroupToName& g : groups) {
     const std::string tail = label_tail(g.oxygen);
     std::vector<std::string> names;
     // H1, then H1O, H1O2, H1O3 ...; a water's pair A/B, then C/D, E/F ...

@@ -7,7 +7,7 @@
 
 namespace kaprino {
 
-struct NamedGroup {
+struct GroupToName {
   std::string oxygen;  // label of the group's oxygen
   bool water = false;
 };
@@ -15,7 +15,7 @@ struct NamedGroup {
 // The names of the hydrogens of each group, in order (one for a hydroxyl,
 // two for a water), none equal (ignoring case) to an existing label or to
 // each other.
-std::vector<std::vector<std::string>> hydrogen_names(const std::vector<NamedGroup>& groups,
+std::vector<std::vector<std::string>> hydrogen_names(const std::vector<GroupToName>& groups,
                                                      const std::vector<std::string>& existing_labels);
 
 }  // namespace kaprino

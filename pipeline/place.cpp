@@ -173,7 +173,7 @@ void place_prepared(const PrepResult& prep, const std::string& run_dir, const st
   }
 
   // The rows of the result, under the user's labels.
-  std::vector<NamedGroup> named;
+  std::vector<GroupToName> named;
   for (const PreparedGroup& g : prep.groups)
     named.push_back({c.atoms[static_cast<std::size_t>(g.group.oxygen)].label, g.group.kind == GroupKind::water});
   std::vector<std::string> existing;
