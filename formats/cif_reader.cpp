@@ -423,6 +423,11 @@ Crystal read_cif(const std::string& path, const std::string& block_name) {
 
 Crystal read_cif_text(const std::string& text, const std::string& path, const std::string& block_name) {
   cif::Document doc = parse_cif(text, path);
+  return read_cif_document(doc, text, path, block_name);
+}
+
+Crystal read_cif_document(cif::Document& doc, const std::string& text, const std::string& path,
+                          const std::string& block_name) {
   cif::Block& block = atom_site_block(doc, block_name, path);
   const SourceLines lines(text);
   Crystal crystal;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <gemmi/cifdoc.hpp>  // for Document
+
 #include "crystal/crystal.hpp"
 #include "crystal/placement_result.hpp"
 
@@ -28,5 +30,11 @@ std::vector<std::string> write_merged_cif(const std::string& input_cif, const st
 // file in messages); the notes are appended to `notes`.
 std::string merged_cif(const std::string& input_text, const std::string& input_name, const std::string& block,
                        const Crystal& crystal, const StructureResult& result, std::vector<std::string>& notes);
+
+// The same from the input's document as parsed once (parse_cif); the text
+// gives the comment lines heading the file. The document is left as it is.
+std::string merged_cif(const gemmi::cif::Document& input, const std::string& input_text, const std::string& input_name,
+                       const std::string& block, const Crystal& crystal, const StructureResult& result,
+                       std::vector<std::string>& notes);
 
 }  // namespace kaprino

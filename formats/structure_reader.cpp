@@ -7,6 +7,7 @@
 #include <gemmi/util.hpp>  // for to_lower
 
 #include "crystal/file_error.hpp"
+#include "formats/cif_document.hpp"
 #include "formats/cif_reader.hpp"
 #include "formats/shelx_reader.hpp"
 #include "formats/structure_text.hpp"
@@ -35,6 +36,12 @@ StructureFormat format_by_content(const std::string& text) {
   return StructureFormat::unknown;
 }
 
+// A CIF is parsed here, once, for the reader and the merged writer.
+void parse_once(StructureSource& source) {
+  if (source.format == StructureFormat::cif)
+    source.cif = std::make_shared<gemmi::cif::Document>(parse_cif(source.text, source.name));
+}
+
 }  // namespace
 
 StructureSource read_structure_source(const std::string& path, const std::string& block) {
@@ -46,6 +53,7 @@ StructureSource read_structure_source(const std::string& path, const std::string
   source.text = read_structure_text(path);
   source.format = format_by_name(path);
   if (source.format == StructureFormat::unknown) source.format = format_by_content(source.text);
+  parse_once(source);
   return source;
 }
 
@@ -55,12 +63,15 @@ StructureSource structure_source(std::string text, const std::string& name, Stru
   source.name = name;
   source.text = std::move(text);
   source.format = format == StructureFormat::unknown ? format_by_content(source.text) : format;
+  parse_once(source);
   return source;
 }
 
 Crystal read_structure(const StructureSource& source, const std::string& block) {
   switch (source.format) {
-    case StructureFormat::cif: return read_cif_text(source.text, source.name, block);
+    case StructureFormat::cif:
+      if (source.cif) return read_cif_document(*source.cif, source.text, source.name, block);
+      return read_cif_text(source.text, source.name, block);
     case StructureFormat::shelx:
       if (!block.empty()) throw FileError(source.name, 0, "a data block is named, but this is a SHELX file");
       return read_shelx_text(source.text, source.name);

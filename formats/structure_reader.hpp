@@ -2,7 +2,10 @@
 // a SHELX .res/.ins, chosen by the file's extension, else by its content.
 #pragma once
 
+#include <memory>
 #include <string>
+
+#include <gemmi/cifdoc.hpp>  // for Document
 
 #include "crystal/crystal.hpp"
 
@@ -17,6 +20,10 @@ struct StructureSource {
   std::string name;
   std::string text;
   StructureFormat format = StructureFormat::unknown;
+  // A CIF parsed once, when the source is made: the reader and the merged
+  // writer both take this document (gemmi's look-ups need it non-const;
+  // neither changes it, the writer adds its rows to a copy).
+  std::shared_ptr<gemmi::cif::Document> cif;
 };
 
 // .cif (and .mcif) are CIFs, .res and .ins SHELX files; any other name is

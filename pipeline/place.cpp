@@ -266,7 +266,9 @@ void merge_structure(const StructureSource& source, Placement& placement) {
   } else {
     placement.format = StructureFormat::cif;
     placement.merged_name = result.name + "-h.cif";
-    placement.merged_text = merged_cif(source.text, source.name, placement.prep.options.block, c, result, notes);
+    placement.merged_text =
+        source.cif ? merged_cif(*source.cif, source.text, source.name, placement.prep.options.block, c, result, notes)
+                   : merged_cif(source.text, source.name, placement.prep.options.block, c, result, notes);
   }
 }
 
