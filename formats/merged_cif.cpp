@@ -287,13 +287,13 @@ std::vector<std::string> write_merged_cif(const std::string& input_cif, const st
 
 std::string merged_cif(const std::string& text, const std::string& input_cif, const std::string& block_name,
                        const Crystal& crystal, const StructureResult& result, std::vector<std::string>& notes) {
-  return merged_cif(parse_cif(text, input_cif), text, input_cif, block_name, crystal, result, notes);
+  cif::Document doc = parse_cif(text, input_cif);
+  return merged_cif(doc, text, input_cif, block_name, crystal, result, notes);
 }
 
-std::string merged_cif(const cif::Document& input, const std::string& text, const std::string& input_cif,
+std::string merged_cif(cif::Document& doc, const std::string& text, const std::string& input_cif,
                        const std::string& block_name, const Crystal& crystal, const StructureResult& result,
                        std::vector<std::string>& notes) {
-  cif::Document doc = input;  // the new rows go into a copy
   cif::Block& block = atom_site_block(doc, block_name, input_cif);
 
   std::vector<const PlacedHydrogen*> hydrogens;

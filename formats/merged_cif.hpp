@@ -31,9 +31,10 @@ std::vector<std::string> write_merged_cif(const std::string& input_cif, const st
 std::string merged_cif(const std::string& input_text, const std::string& input_name, const std::string& block,
                        const Crystal& crystal, const StructureResult& result, std::vector<std::string>& notes);
 
-// The same from the input's document as parsed once (parse_cif); the text
-// gives the comment lines heading the file. The document is left as it is.
-std::string merged_cif(const gemmi::cif::Document& input, const std::string& input_text, const std::string& input_name,
+// The same from the input's document as parsed once (parse_cif), whose
+// block gets the new rows itself (no copy of a document that may be as large
+// as the file allows); the text gives the comment lines heading the file.
+std::string merged_cif(gemmi::cif::Document& input, const std::string& input_text, const std::string& input_name,
                        const std::string& block, const Crystal& crystal, const StructureResult& result,
                        std::vector<std::string>& notes);
 

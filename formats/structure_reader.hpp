@@ -20,9 +20,9 @@ struct StructureSource {
   std::string name;
   std::string text;
   StructureFormat format = StructureFormat::unknown;
-  // A CIF parsed once, when the source is made: the reader and the merged
-  // writer both take this document (gemmi's look-ups need it non-const;
-  // neither changes it, the writer adds its rows to a copy).
+  // A CIF parsed once, when the source is made: the reader takes this
+  // document (gemmi's look-ups need it non-const; it changes nothing), and
+  // the merged writer, last, adds its rows to it.
   std::shared_ptr<gemmi::cif::Document> cif;
 };
 

@@ -59,8 +59,8 @@ struct Placement {
 void place_prepared(const PrepResult& prep, const std::string& run_dir, const std::string& shown_dir,
                     StructureResult& result);
 
-// Stage 3: the merged file's text and notes from the source's text. Throws
-// FileError.
+// Stage 3: the merged file's text and notes from the source; a CIF's rows
+// go into the source's parsed document, which is used up. Throws FileError.
 void merge_structure(const StructureSource& source, Placement& placement);
 // The merged file's notes added to the result's warnings, once it is written.
 void add_merge_notes(Placement& placement);
