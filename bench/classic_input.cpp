@@ -4,49 +4,21 @@
 
 #include <cmath>    // for std::lround, std::fabs
 #include <cstdlib>  // for std::abs
-#include <fstream>
-#include <map>
+#include <filesystem>
 #include <numeric>  // for std::gcd
-#include <sstream>
 #include <stdexcept>
 
+#include "classic/driver/run.hpp"         // for read_input, the run's own input stage
+#include "classic/files/input_error.hpp"  // for describe
+#include "classic/files/run_files.hpp"    // for open_input_files
 #include "classic/geometry/symmetry.hpp"  // for DECEQP, the decoding the program itself uses
+#include "classic/model/run_stop.hpp"
+#include "classic/model/structure_model.hpp"  // for INIT
+#include "classic/model/text.hpp"             // for trimmed
 
 namespace kaprino::bench {
 
 namespace {
-
-std::vector<std::string> lines_of_file(const std::string& path) {
-  std::ifstream in(path);
-  if (!in) throw std::runtime_error("cannot read " + path);
-  std::vector<std::string> lines;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
-  return lines;
-}
-
-std::vector<std::string> tokens_of(const std::string& line) {
-  std::istringstream in(line);
-  std::vector<std::string> out;
-  std::string token;
-  while (in >> token) out.push_back(token);
-  return out;
-}
-
-std::string trimmed(const std::string& s) {
-  const auto b = s.find_first_not_of(' ');
-  if (b == std::string::npos) return "";
-  return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
-
-// Columns first..last (from 1) of a fixed-column record.
-std::string columns(const std::string& line, std::size_t first, std::size_t last) {
-  if (line.size() < first) return "";
-  return line.substr(first - 1, last - first + 1);
-}
 
 // A translation p / q as the symmetry-text decoder reads it: a sign, one
 // digit 1 to 6, then divisions by digits 2 to 6 ("5/6/2" is 5/12). Empty
@@ -124,60 +96,35 @@ std::string operator_text(const IMat3& M, const Twelfths& t, int n) {
 }  // namespace
 
 ClassicInput read_example(const std::string& folder) {
-  const auto lumox = lines_of_file(folder + "/lumox.input");
-  const auto charges = lines_of_file(folder + "/charges.input");
+  // The run's own input stage reads the two files (its listing lines go to
+  // memory); what it read is taken over as the inputs to write again.
+  Model m;
+  RunValues v;
+  RunFiles files;
+  INIT(m);
+  v.RAD = RAD_VALUE;
+  open_input_files(files, folder);
+  try {
+    if (auto e = read_input(m, v, files)) throw std::runtime_error(describe(*e));
+  } catch (const RunStop&) {
+    throw std::runtime_error(folder + ": the run stops on its input");
+  }
   ClassicInput in;
-  if (lumox.size() < 4) throw std::runtime_error(folder + ": structure file too short");
-  in.title = lumox[0];
-  in.lattice = lumox[1].empty() ? 'P' : lumox[1][0];
-  const auto control = tokens_of(lumox[2]);
-  if (control.size() < 20) throw std::runtime_error(folder + ": control record not on one line");
-  for (int k = 3; k <= 8; ++k)
-    if (std::stoi(control[static_cast<std::size_t>(k)]) != 0) throw std::runtime_error(folder + ": passed-over blocks");
-  if (control[9] != "4" || control[10] != "0")
-    throw std::runtime_error(folder + ": not the fixed layout without species");
-  const int natom = std::stoi(control[0]);
-  const auto cell = tokens_of(lumox[3]);
-  if (cell.size() < 12) throw std::runtime_error(folder + ": cell not on one line");
-  for (int k = 0; k < 3; ++k) {
-    in.cell[k] = std::stod(cell[static_cast<std::size_t>(k)]);
-    in.cell[k + 3] = std::stod(cell[static_cast<std::size_t>(k) + 6]);
+  in.title = std::filesystem::path(folder).filename().string();
+  in.lattice = v.LATSYM;
+  for (int k = 0; k < 6; ++k) in.cell[k] = m.CELL[static_cast<std::size_t>(k)];
+  for (int i = 1; i <= v.NATOM; ++i) {
+    const auto row = static_cast<std::size_t>(i);
+    in.atoms.push_back(RunAtom{trimmed(m.ATLAB[row]), m.XF[row][0], m.XF[row][1], m.XF[row][2], m.QAT[row]});
   }
-  std::size_t line = 4;
-  std::map<std::string, std::size_t> row_of;
-  for (int i = 0; i < natom; ++i, ++line) {
-    const std::string& record = lumox.at(line);
-    RunAtom atom;
-    atom.label = trimmed(columns(record, 8, 13));
-    atom.x = std::stod(columns(record, 16, 23));
-    atom.y = std::stod(columns(record, 24, 31));
-    atom.z = std::stod(columns(record, 32, 39));
-    row_of.emplace(atom.label, in.atoms.size());
-    in.atoms.push_back(atom);
-  }
-  const auto symmetry = tokens_of(lumox.at(line++));
-  in.icentr = std::stoi(symmetry.at(0));
-  const int texts = std::stoi(symmetry.at(1));
-  in.ncell = std::stoi(symmetry.at(2));
-  for (int k = 0; k < texts; ++k) in.operators.push_back(trimmed(columns(lumox.at(line++), 1, 20)));
-
-  const auto head = tokens_of(charges.at(0));
-  const int ngrp = std::stoi(head.at(0));
-  in.hbfac = std::stod(head.at(1));
-  in.doh = std::stod(head.at(2));
-  in.water = std::stoi(head.at(3));
-  if (head.size() > 4) in.hsfac = std::stoi(head.at(4));
-  for (int g = 0; g < ngrp; ++g) {
-    const auto group = tokens_of(charges.at(static_cast<std::size_t>(g) + 1));
-    in.groups.push_back(RunGroup{group.at(0), std::stod(group.at(1))});
-  }
-  for (std::size_t k = static_cast<std::size_t>(ngrp) + 1; k < charges.size(); ++k) {
-    const auto record = tokens_of(charges[k]);
-    if (record.size() < 2) continue;
-    const auto it = row_of.find(record[0]);
-    if (it == row_of.end()) throw std::runtime_error(folder + ": charge of an unknown atom " + record[0]);
-    in.atoms[it->second].charge = std::stod(record[1]);
-  }
+  in.icentr = m.ICENTR;
+  in.ncell = m.NCELL;
+  for (int j = 1; j < m.NSYM; ++j) in.operators.push_back(trimmed(m.SYMTXT[static_cast<std::size_t>(j)]));
+  in.hbfac = v.HBFAC;
+  in.doh = v.DOH;
+  in.water = m.GRPTYP;
+  in.hsfac = v.HSFAC;
+  for (std::size_t g = 0; g < v.GRPLAB.size(); ++g) in.groups.push_back(RunGroup{trimmed(v.GRPLAB[g]), v.GRPQH[g]});
   return in;
 }
 
