@@ -84,11 +84,13 @@ std::vector<Context> contexts(const std::vector<ShelxLine>& lines, const std::ve
 
 // --- labels -----------------------------------------------------------------
 
+// A name SHELX reads as an atom's: 1 to 4 letters, digits or ', a letter
+// first, and no instruction's name ("ZERR", "REM1").
 bool shelx_label_ok(const std::string& s) {
   if (s.empty() || s.size() > 4 || !std::isalpha(static_cast<unsigned char>(s[0]))) return false;
   for (char c : s)
     if (!std::isalnum(static_cast<unsigned char>(c)) && c != '\'') return false;
-  return true;
+  return !is_shelx_instruction(s);
 }
 
 std::string shortened_label(const std::string& wanted, std::set<std::string>& taken, char initial = 'H') {
@@ -208,7 +210,7 @@ class ResMerge {
     // A water oxygen whose label SHELX does not read as an atom name ("O4_2"
     // is O4 of residue 2, "O$1" a symmetry equivalent, "O>1" a range) is
     // renamed on its line, so that the restraints name it.
-    std::set<std::string> taken{"HFIX", "HKLF", "HTAB", "HOPE"};
+    std::set<std::string> taken;
     for (const CrystalAtom& a : crystal_.atoms) taken.insert(gemmi::to_upper(a.label));
     for (const std::string& l : labels) taken.insert(gemmi::to_upper(l));
     for (const std::string& oxygen : oxygens) {
@@ -467,7 +469,7 @@ class ResMerge {
 }  // namespace
 
 std::vector<std::string> shelx_hydrogen_labels(const Crystal& crystal, const StructureResult& result) {
-  std::set<std::string> taken{"HFIX", "HKLF", "HTAB", "HOPE"};  // instructions an atom cannot be named
+  std::set<std::string> taken;
   for (const CrystalAtom& a : crystal.atoms) taken.insert(gemmi::to_upper(a.label));
   std::vector<std::string> labels(result.hydrogens.size());
   // Labels SHELX takes as they are first, so that no shortened one takes them.

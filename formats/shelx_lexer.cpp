@@ -56,6 +56,11 @@ std::string trimmed(const std::string& s) {
 
 }  // namespace
 
+bool is_shelx_instruction(const std::string& word) {
+  const std::string name = gemmi::to_upper(word);
+  return name.compare(0, 3, "REM") == 0 || instruction_names().count(name.substr(0, name.find('_'))) > 0;
+}
+
 std::vector<ShelxLine> shelx_lines(std::string_view text) {
   std::vector<ShelxLine> lines;
   std::size_t at = 0;

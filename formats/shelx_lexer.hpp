@@ -37,6 +37,11 @@ struct ShelxInstruction {
   bool is_atom() const { return keyword.empty(); }
 };
 
+// Whether a line that starts with `word` (any case) holds no atom: the word
+// names a SHELX instruction (a residue suffix taken off: "DFIX_1") or starts
+// a REM comment. No atom can be named so.
+bool is_shelx_instruction(const std::string& word);
+
 // The instructions of the file, up to and including HKLF or END, read as
 // SHELX reads them: a line that starts with a blank (unless it continues an
 // instruction), a blank line, a line starting with '!' and a REM line are
