@@ -2,8 +2,7 @@
 // the joint choice gave the groups around it: the candidate a context round adds.
 #include "network/context_rounds.hpp"
 
-#include <algorithm>  // for nth_element
-#include <cmath>      // for sqrt
+#include <cmath>  // for sqrt
 #include <limits>
 
 namespace kaprino {
@@ -62,7 +61,6 @@ ContextBest best_in_context(const std::vector<Orientation>& grid, const GroupEne
     return crowded[i];
   };
   auto score = [&](int i) {
-    done[i] = 1;
     ++best.scored;
     const double e = energy.energy(grid[i]);
     consider(i, e, e + crowding_of(i));
@@ -77,18 +75,9 @@ ContextBest best_in_context(const std::vector<Orientation>& grid, const GroupEne
   // every orientation not yet scored.
   std::vector<double> floor(n);
   for (int i = 0; i < n; ++i) floor[i] = energy.energy_floor(grid[i]) + crowding_of(i);
-  std::vector<double> sorted(floor);
-  for (int share = 512;; share *= 4) {
-    double limit = std::numeric_limits<double>::infinity();
-    if (share < n) {
-      std::nth_element(sorted.begin(), sorted.begin() + share, sorted.end());
-      limit = sorted[share];
-    }
-    for (int i = 0; i < n; ++i)
-      if (floor[i] <= limit && !done[i]) score(i);
-    // an orientation not scored has its floor above limit
-    if (share >= n || best.total <= limit) return best;
-  }
+  // an orientation not scored has its floor above the bound
+  score_lowest_bounds_first(floor, done, score, [&](double bound) { return best.total <= bound; });
+  return best;
 }
 
 }  // namespace kaprino

@@ -2,7 +2,7 @@
 // energy, each at least a set angle from every one kept before it.
 #include "network/pruning.hpp"
 
-#include <algorithm>  // for make_heap, nth_element, pop_heap
+#include <algorithm>  // for make_heap, pop_heap
 #include <cmath>      // for acos, cos
 #include <limits>
 #include <numeric>  // for iota
@@ -63,26 +63,20 @@ KeptOrientations keep_distinct_best(const CandidateOrientations& candidates, con
   }
   std::vector<double> floor(n);
   for (int i = 0; i < n; ++i) floor[i] = energy.energy_floor(all[i]);
-  std::vector<double> sorted(floor);
   std::vector<char> done(n, 0);
-  for (int share = 512;; share *= 4) {
-    // score every candidate whose floor is at most the share-th lowest
-    double limit = std::numeric_limits<double>::infinity();
-    if (share < n) {
-      std::nth_element(sorted.begin(), sorted.begin() + share, sorted.end());
-      limit = sorted[share];
-    }
-    for (int i = 0; i < n; ++i)
-      if (floor[i] <= limit && !done[i]) {
-        done[i] = 1;
+  std::vector<int> kept;
+  const double limit = score_lowest_bounds_first(
+      floor, done,
+      [&](int i) {
         energies[i] = energy.energy(all[i]);
         scored.push_back(i);
-      }
-    const std::vector<int> kept = distinct_best_orientations(all, energies, count, separation, scored);
-    // a candidate not scored has an energy above its floor, above limit
-    if (share >= n || (static_cast<int>(kept.size()) == count && energies[kept.back()] <= limit))
-      return finish(kept, limit);
-  }
+      },
+      [&](double bound) {
+        kept = distinct_best_orientations(all, energies, count, separation, scored);
+        // a candidate not scored has an energy above its floor, above the bound
+        return static_cast<int>(kept.size()) == count && energies[kept.back()] <= bound;
+      });
+  return finish(kept, limit);
 }
 
 }  // namespace kaprino

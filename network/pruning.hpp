@@ -2,6 +2,7 @@
 // energy, each at least a set angle from every one kept before it.
 #pragma once
 
+#include <algorithm>  // for nth_element
 #include <limits>
 #include <vector>
 
@@ -32,6 +33,33 @@ struct KeptOrientations {
   int scored = 0;                 // orientations whose energy was worked out ...
   ScoredOrientations scored_set;  // ... and which
 };
+
+// Scores orientations lowest bound first: `floor` holds a lower bound on
+// each one's energy; in growing shares (the 512, 2048, ... lowest bounds)
+// every orientation not yet `done` whose bound is at most the share's
+// highest is scored (score(i); done[i] set), then enough(limit) is asked
+// whether the best found lies at or below `limit`, the bound of every
+// orientation not scored; the scoring ends when it does or when every
+// orientation is scored. Returns the last limit (infinity once all are).
+template <typename Score, typename Enough>
+double score_lowest_bounds_first(const std::vector<double>& floor, std::vector<char>& done, Score&& score,
+                                 Enough&& enough) {
+  const int n = static_cast<int>(floor.size());
+  std::vector<double> sorted(floor);
+  for (int share = 512;; share *= 4) {
+    double limit = std::numeric_limits<double>::infinity();
+    if (share < n) {
+      std::nth_element(sorted.begin(), sorted.begin() + share, sorted.end());
+      limit = sorted[share];
+    }
+    for (int i = 0; i < n; ++i)
+      if (floor[i] <= limit && !done[i]) {
+        done[i] = 1;
+        score(i);
+      }
+    if (enough(limit) || share >= n) return limit;
+  }
+}
 
 // The same choice as distinct_best_orientations over the energies of all
 // candidates, scoring only as many as it needs: candidates are scored
