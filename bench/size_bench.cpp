@@ -9,7 +9,8 @@
 // time, the peak resident memory of the process and how it ended. The
 // structures are P1 supercells of acid strontium oxalate (one water and one
 // COOH group per formula unit: the groups as dense as in a real hydrate) cut
-// to the atom count wanted, and the bad inputs the atom bounds are there for.
+// to the atom count wanted, and the bad inputs the bounds are there for:
+// crowded atoms, too many groups, files at and beyond the size bound.
 // --write-only writes the inputs and stops (for a profiler); --quick leaves
 // out the two largest accepted structures.
 #include <sys/resource.h>  // for rusage
@@ -29,7 +30,8 @@
 #include <vector>
 
 #include "formats/structure_reader.hpp"
-#include "pipeline/prep.hpp"  // for the bounds on atoms
+#include "network/network_placement.hpp"  // for the bound on groups
+#include "pipeline/prep.hpp"              // for the bounds on atoms
 
 namespace {
 
@@ -82,8 +84,10 @@ void write_atom(std::ofstream& out, const std::string& label, const std::string&
 
 // The first `atoms` atoms of a supercell of the structure in P1, cells
 // filled one after another along the shortest edge first; the supercell as
-// near a cube as the cell allows.
-void write_supercell(const Crystal& base, const std::vector<CellAtom>& contents, long atoms, const std::string& path) {
+// near a cube as the cell allows. The first `bare_cells` cells are written
+// without their hydrogen atoms: the others hold no group to place.
+void write_supercell(const Crystal& base, const std::vector<CellAtom>& contents, long atoms, const std::string& path,
+                     long bare_cells = 0) {
   const long cells = (atoms + static_cast<long>(contents.size()) - 1) / static_cast<long>(contents.size());
   int n[3] = {1, 1, 1};
   const double edge[3] = {base.cell.a, base.cell.b, base.cell.c};
@@ -97,12 +101,13 @@ void write_supercell(const Crystal& base, const std::vector<CellAtom>& contents,
   write_header(out, "supercell",
                gemmi::UnitCell(base.cell.a * n[0], base.cell.b * n[1], base.cell.c * n[2], base.cell.alpha,
                                base.cell.beta, base.cell.gamma));
-  long written = 0;
+  long written = 0, cell = 0;
   for (int i = 0; i < n[0] && written < atoms; ++i)
     for (int j = 0; j < n[1] && written < atoms; ++j)
-      for (int k = 0; k < n[2] && written < atoms; ++k)
+      for (int k = 0; k < n[2] && written < atoms; ++k, ++cell)
         for (const CellAtom& a : contents) {
           if (written == atoms) break;
+          if (cell < bare_cells && (a.element == "H" || a.element == "D")) continue;
           ++written;
           write_atom(out, a.element + std::to_string(written), a.element,
                      gemmi::Fractional((a.frac.x + i) / n[0], (a.frac.y + j) / n[1], (a.frac.z + k) / n[2]));
@@ -132,27 +137,55 @@ void write_repeated_row(const Crystal& base, const std::string& path) {
   for (int k = 0; k < 2000; ++k) write_atom(out, "O9", "O", gemmi::Fractional(0.25, 0.125, 0.375));
 }
 
-// A structure with its reflections in the file, padded to `megabytes`: a
-// valid CIF whose size is the data, not the atoms.
-void write_with_reflections(const Crystal& base, const std::vector<CellAtom>& contents, double megabytes,
+// A structure with its reflections in the file, padded to `bytes`: a valid
+// CIF whose size is the data, not the atoms; the reflections as a loop or,
+// as SHELX writes them into a CIF, as one text field.
+void write_with_reflections(const Crystal& base, const std::vector<CellAtom>& contents, double bytes, bool as_text,
                             const std::string& path) {
   write_supercell(base, contents, static_cast<long>(contents.size()), path);
   std::ofstream out(path, std::ios::app);
-  out << "loop_\n_refln_index_h\n_refln_index_k\n_refln_index_l\n_refln_F_squared_meas\n_refln_F_squared_sigma\n";
-  const double bytes = megabytes * 1e6;
+  if (as_text)
+    out << "_shelx_hkl_file\n;\n";
+  else
+    out << "loop_\n_refln_index_h\n_refln_index_k\n_refln_index_l\n_refln_F_squared_meas\n_refln_F_squared_sigma\n";
   char buf[96];
-  for (long r = 0; static_cast<double>(out.tellp()) < bytes; ++r) {
+  for (long r = 0; static_cast<double>(out.tellp()) < bytes - 100; ++r) {
     const int h = static_cast<int>(r % 61) - 30, k = static_cast<int>((r / 61) % 61) - 30,
               l = static_cast<int>(r / 3721 % 61) - 30;
     std::snprintf(buf, sizeof buf, "%4d %4d %4d %10.2f %8.2f\n", h, k, l, 1000.0 / (1 + r % 97), 1.0 + r % 13);
     out << buf;
   }
+  if (as_text) out << ";\n";
+}
+
+// A structure followed by single data items up to `bytes`: the most items
+// a file of that size holds, far more than a structure file has.
+void write_with_items(const Crystal& base, const std::vector<CellAtom>& contents, double bytes,
+                      const std::string& path) {
+  write_supercell(base, contents, static_cast<long>(contents.size()), path);
+  std::ofstream out(path, std::ios::app);
+  for (long r = 0; static_cast<double>(out.tellp()) < bytes - 100; ++r) out << "_x" << r << " 1\n";
+}
+
+// A SHELX file of atom lines up to `bytes`: far more atoms and instructions
+// than a structure file holds.
+void write_res_atoms(double bytes, const std::string& path) {
+  std::ofstream out(path);
+  out << "TITL atoms\nCELL 0.71073 40 40 40 90 90 90\nZERR 1 0 0 0 0 0 0\nLATT 1\nSFAC C O\nUNIT 1 1\nFVAR 1\n";
+  char buf[96];
+  for (long r = 0; static_cast<double>(out.tellp()) < bytes - 100; ++r) {
+    std::snprintf(buf, sizeof buf, "C%ld 1 %.5f %.5f %.5f 11 0.05\n", r + 1, (r % 97) / 97.0, (r % 89) / 89.0,
+                  (r % 83) / 83.0);
+    out << buf;
+  }
+  out << "HKLF 4\nEND\n";
 }
 
 struct Case {
   std::string name;
   std::string what;  // the size, for the table
   std::function<void(const std::string&)> write;
+  std::string extension = ".cif";
 };
 
 struct Measured {
@@ -235,6 +268,14 @@ int main(int argc, char** argv) {
   fs::create_directories(work);
   const Crystal base = kaprino::read_structure(KAPRINO_SOURCE_DIR "/examples/structures/sroxalate-without-h.cif");
   const std::vector<CellAtom> contents = cell_contents(base);
+  // The structure with its hydrogen (deuterium) atoms: 56 atoms a cell,
+  // of which the 12 D complete 8 groups.
+  const Crystal full =
+      kaprino::read_structure(KAPRINO_SOURCE_DIR "/examples/structures/cod_1000002_sr_acid_oxalate.cif");
+  const std::vector<CellAtom> full_contents = cell_contents(full);
+  const long groups_per_cell = 8;
+  const long bare_cells = kaprino::kMostNetworkGroups / groups_per_cell;
+  const double file_bound = 64.0 * (1 << 20);
 
   std::vector<Case> cases;
   auto supercell = [&](long atoms, const std::string& what) {
@@ -244,23 +285,50 @@ int main(int argc, char** argv) {
   supercell(44, "one cell");
   supercell(kaprino::kMostRunAtoms, "the classic run's bound");
   supercell(kaprino::kMostRunAtoms + 1, "network method alone");
-  supercell(2000, "");
-  if (!quick) supercell(5000, "");
-  if (!quick) supercell(kaprino::kMostAtoms, "the bound on atom sites");
-  supercell(kaprino::kMostAtoms + 1, "beyond it");
+  supercell(bare_cells * static_cast<long>(contents.size()), "the network method's bound");
+  supercell((bare_cells + 1) * static_cast<long>(contents.size()), "beyond it");
+  if (!quick)
+    // Cells without H as many as the group bound allows: the molecules the
+    // supercell's edges cut leave groups too.
+    cases.push_back(Case{"mixed-" + std::to_string(kaprino::kMostAtoms), "atom-site bound, near the group bound",
+                         [&](const std::string& path) {
+                           for (long bare = bare_cells; bare >= 0; --bare) {
+                             write_supercell(full, full_contents, kaprino::kMostAtoms, path, bare);
+                             kaprino::PrepOptions options;
+                             options.input = path;
+                             try {
+                               kaprino::prepare_structure(options);
+                               return;
+                             } catch (const kaprino::FileError&) {
+                             }
+                           }
+                         }});
+  supercell(kaprino::kMostAtoms + 1, "beyond the atom-site bound");
   supercell(20000, "");
   supercell(200000, "");
   cases.push_back(Case{"packed", "1,000 atoms 0.07-0.1 A apart", write_packed});
   cases.push_back(Case{"repeated", "2,000 copies of one atom row",
                        [&](const std::string& path) { write_repeated_row(base, path); }});
-  cases.push_back(Case{"reflections", "200 MB file",
-                       [&](const std::string& path) { write_with_reflections(base, contents, 200.0, path); }});
+  cases.push_back(Case{"reflections", "at the file bound, a loop", [&](const std::string& path) {
+                         write_with_reflections(base, contents, file_bound, false, path);
+                       }});
+  cases.push_back(Case{"hkl-text", "at the file bound, a text field", [&](const std::string& path) {
+                         write_with_reflections(base, contents, file_bound, true, path);
+                       }});
+  cases.push_back(Case{"items", "at the file bound, single items",
+                       [&](const std::string& path) { write_with_items(base, contents, file_bound, path); }});
+  cases.push_back(Case{"atom-lines", "at the file bound, SHELX atoms",
+                       [&](const std::string& path) { write_res_atoms(file_bound, path); }, ".res"});
+  cases.push_back(Case{"beyond", "a byte beyond the file bound", [&](const std::string& path) {
+                         std::ofstream(path) << "data_x\n";
+                         fs::resize_file(path, static_cast<std::uintmax_t>(file_bound) + 1);
+                       }});
 
   std::printf("kaprino place, one structure per run (--jobs 1); inputs in %s\n", work.c_str());
   std::printf("%-18s %-32s %8s %5s %8s %8s %9s  %s\n", "input", "", "file MB", "exit", "cpu s", "wall s", "peak MB",
               "outcome");
   for (const Case& c : cases) {
-    const std::string path = work + "/" + c.name + ".cif";
+    const std::string path = work + "/" + c.name + c.extension;
     c.write(path);
     if (write_only) continue;
     const std::string out_dir = work + "/out-" + c.name;

@@ -43,21 +43,35 @@ constexpr int kMissesBeforeGivingUp = 3;
 // the line of each tag and loop, not of each value.
 class SourceLines {
  public:
-  explicit SourceLines(std::string_view text) : lines_(split_lines(text)) {}
+  explicit SourceLines(std::string_view text) : text_(text) {}
 
   // The first line from `from` on (1-based, at most kRowSearchLines on) that
   // holds `value` as a whole word, quoted or not; 0 when none does.
   int find(int from, const std::string& value) const {
     if (from < 1 || value.empty()) return 0;
-    const int last = std::min<int>(static_cast<int>(lines_.size()), from + kRowSearchLines);
-    for (int n = from; n <= last; ++n) {
-      const std::string_view line = lines_[static_cast<std::size_t>(n - 1)];
-      if (line.size() <= kLongestLine && holds(line, value)) return n;
+    for (int n = from; n <= from + kRowSearchLines; ++n) {
+      const std::optional<std::string_view> line = this->line(n);
+      if (!line) return 0;
+      if (line->size() <= kLongestLine && holds(*line, value)) return n;
     }
     return 0;
   }
 
  private:
+  // Line n (1-based), the text split into lines only as far as asked: the
+  // atom sites come early in a file that may end with a million reflections.
+  std::optional<std::string_view> line(int n) const {
+    while (static_cast<int>(lines_.size()) < n && split_ < text_.size()) {
+      std::size_t end = text_.find_first_of("\r\n", split_);
+      if (end == std::string_view::npos) end = text_.size();
+      lines_.push_back(text_.substr(split_, end - split_));
+      if (end < text_.size() && text_[end] == '\r' && end + 1 < text_.size() && text_[end + 1] == '\n') ++end;
+      split_ = end + 1;
+    }
+    if (static_cast<int>(lines_.size()) < n) return std::nullopt;
+    return lines_[static_cast<std::size_t>(n - 1)];
+  }
+
   static bool is_separator(char c) { return c == ' ' || c == '\t' || c == '\'' || c == '"'; }
   static bool holds(std::string_view line, const std::string& value) {
     for (std::size_t at = line.find(value); at != std::string_view::npos; at = line.find(value, at + 1)) {
@@ -66,7 +80,9 @@ class SourceLines {
     }
     return false;
   }
-  std::vector<std::string_view> lines_;
+  std::string_view text_;
+  mutable std::vector<std::string_view> lines_;
+  mutable std::size_t split_ = 0;  // where the next line starts
 };
 
 // A CIF number: quotes and a standard uncertainty "(12)" taken off.

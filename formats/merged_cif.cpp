@@ -10,14 +10,13 @@
 #include <sstream>
 #include <vector>
 
-#include <gemmi/cif.hpp>     // for read_memory, Document, Block, Loop
-#include <gemmi/to_cif.hpp>  // for write_cif_to_stream
-#include <gemmi/util.hpp>    // for to_lower
+#include <gemmi/cif.hpp>   // for read_memory, Document, Block, Loop
+#include <gemmi/util.hpp>  // for to_lower
 
 #include "crystal/file_error.hpp"
 #include "crystal/site_multiplicity.hpp"
-#include "formats/cif_document.hpp"
-#include "formats/output_file.hpp"  // for write_file_atomically
+#include "formats/cif_document.hpp"  // for parse_cif, write_cif, atom_site_block
+#include "formats/output_file.hpp"   // for write_file_atomically
 
 namespace kaprino {
 
@@ -307,10 +306,10 @@ std::string merged_cif(cif::Document& doc, const std::string& text, const std::s
     add_hbonds(block, hydrogens, result.method, notes);
   }
 
-  std::ostringstream out;
-  out << heading_comments(text);
-  cif::write_cif_to_stream(out, doc, cif::Style::Aligned);
-  return out.str();
+  std::string out = heading_comments(text);
+  out.reserve(text.size() + (64 << 10));
+  write_cif(out, doc, text);
+  return out;
 }
 
 }  // namespace kaprino

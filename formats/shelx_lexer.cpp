@@ -2,7 +2,7 @@
 // packaged library reads SHELX instruction files.
 #include "formats/shelx_lexer.hpp"
 
-#include <algorithm>  // for min
+#include <algorithm>  // for count, min
 #include <set>
 
 #include <gemmi/util.hpp>  // for to_upper
@@ -17,6 +17,9 @@ namespace {
 // time and memory of a much larger one.
 constexpr std::size_t kMaxLineLength = 4096;
 constexpr std::size_t kMaxInstructionLength = 65536;
+// Ten times the atoms, restraints and other instructions of the largest
+// structure kaprino places (10 000 atom sites).
+constexpr std::size_t kMaxInstructions = 100000;
 
 // Every instruction of SHELXL, SHELXS, SHELXD and SHELXT files: a line that
 // starts with one of these is no atom.
@@ -63,6 +66,7 @@ bool is_shelx_instruction(const std::string& word) {
 
 std::vector<ShelxLine> shelx_lines(std::string_view text) {
   std::vector<ShelxLine> lines;
+  lines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
   std::size_t at = 0;
   while (at < text.size()) {
     const std::size_t end = text.find_first_of("\r\n", at);
@@ -92,6 +96,10 @@ std::vector<ShelxInstruction> shelx_instructions(const std::vector<ShelxLine>& l
     check_length(i);
     const std::string& first_line = lines[i].text;
     if (first_line.empty() || is_blank(first_line[0]) || first_line[0] == '!') continue;
+    if (out.size() >= kMaxInstructions)
+      throw FileError(path, static_cast<int>(i) + 1,
+                      "more than " + std::to_string(kMaxInstructions) +
+                          " instructions and atoms: more than a structure file holds");
     ShelxInstruction ins;
     ins.first = ins.last = i;
     const std::size_t first_end = std::min(first_line.find_first_of(" \t"), first_line.size());

@@ -48,8 +48,8 @@ bool is_shelx_instruction(const std::string& word);
 // comments; '!' and '=' end the content of a line, and a line whose content
 // ends in '=' goes on on the next line, whatever that holds; TITL is one
 // line taken as written. Throws FileError naming `path` and the line for a
-// line longer than 4096 characters or an instruction continued beyond
-// 65536.
+// line longer than 4096 characters, an instruction continued beyond 65536,
+// or more than 100 000 instructions and atoms.
 std::vector<ShelxInstruction> shelx_instructions(const std::vector<ShelxLine>& lines, const std::string& path);
 
 }  // namespace kaprino

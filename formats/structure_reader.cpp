@@ -24,10 +24,15 @@ StructureFormat format_by_name(const std::string& path) {
 }
 
 StructureFormat format_by_content(const std::string& text) {
-  for (std::string_view line : split_lines(text)) {
-    const std::size_t start = line.find_first_not_of(" \t");
-    if (start == std::string_view::npos) continue;
-    const std::string word = gemmi::to_lower(std::string(line.substr(start, 5)));
+  // line by line, up to the first that tells
+  for (std::size_t start = 0; start < text.size();) {
+    std::size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string::npos) end = text.size();
+    const std::string_view line(text.data() + start, end - start);
+    start = end + 1;
+    const std::size_t first = line.find_first_not_of(" \t");
+    if (first == std::string_view::npos) continue;
+    const std::string word = gemmi::to_lower(std::string(line.substr(first, 5)));
     if (word.compare(0, 5, "data_") == 0) return StructureFormat::cif;
     for (const char* keyword : {"titl", "cell", "latt", "sfac"})
       if (word.compare(0, 4, keyword) == 0 && (word.size() == 4 || word[4] == ' ' || word[4] == '\t'))

@@ -11,18 +11,24 @@
 namespace kaprino {
 
 namespace {
-// Far above any real small-molecule structure file; the bound keeps a wrong
-// file (a diffraction image, a disk dump) from filling the memory.
-constexpr std::size_t kMaxFileBytes = 256u << 20;
+// Far above any real small-molecule structure file (a CIF that carries its
+// reflections, as text or as a loop, is a few MB): a file of this size is
+// read, placed and written back merged within about a second. The bound
+// keeps a wrong file (a diffraction image, a disk dump) from filling the
+// memory and the time.
+constexpr std::size_t kMaxFileBytes = 64u << 20;
+
+std::string too_large_message() {
+  return "larger than " + std::to_string(kMaxFileBytes >> 20) + " MB: kaprino reads structure files of at most " +
+         std::to_string(kMaxFileBytes >> 20) + " MB";
+}
 }  // namespace
 
 std::string read_structure_text(const std::string& path) {
   std::error_code ec;
   if (std::filesystem::is_directory(path, ec)) throw FileError(path, 0, "cannot be opened: it is a directory");
   if (!std::filesystem::exists(path, ec) && !ec) throw FileError(path, 0, "the file does not exist");
-  const auto too_large = [&] {
-    return FileError(path, 0, "larger than " + std::to_string(kMaxFileBytes >> 20) + " MB: not a structure file");
-  };
+  const auto too_large = [&] { return FileError(path, 0, too_large_message()); };
   // The size of a regular file is known before a byte is read; a pipe or
   // device is bounded while it is read.
   const std::uintmax_t size = std::filesystem::is_regular_file(path, ec) ? std::filesystem::file_size(path, ec) : 0;
@@ -42,8 +48,7 @@ std::string read_structure_text(const std::string& path) {
 }
 
 void check_structure_text(const std::string& text, const std::string& name) {
-  if (text.size() > kMaxFileBytes)
-    throw FileError(name, 0, "larger than " + std::to_string(kMaxFileBytes >> 20) + " MB: not a structure file");
+  if (text.size() > kMaxFileBytes) throw FileError(name, 0, too_large_message());
   if (text.find_first_not_of(" \t\r\n\f\v") == std::string::npos) throw FileError(name, 0, "the file is empty");
 }
 

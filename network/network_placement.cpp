@@ -24,6 +24,9 @@ namespace kaprino {
 namespace {
 
 void check_groups(const Crystal& crystal, const std::vector<Group>& groups) {
+  if (groups.size() > static_cast<std::size_t>(kMostNetworkGroups))
+    throw std::invalid_argument("network placement: " + std::to_string(groups.size()) + " groups, at most " +
+                                std::to_string(kMostNetworkGroups) + " are placed together");
   for (size_t i = 0; i < groups.size(); ++i) {
     const int o = groups[i].oxygen;
     if (o < 0 || o >= static_cast<int>(crystal.atoms.size()))

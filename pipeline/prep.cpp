@@ -21,6 +21,7 @@
 #include "crystal/symmetry_table.hpp"
 #include "formats/structure_reader.hpp"
 #include "formats/user_charges.hpp"
+#include "network/network_placement.hpp"  // for kMostNetworkGroups
 
 namespace kaprino {
 
@@ -172,6 +173,13 @@ PrepResult prepare_structure(const PrepOptions& options, const StructureSource& 
   const GroupSearch found =
       find_groups(c, chem, GroupOptions{options.groups, options.hydroxyl_only, options.water_only});
   r.warnings.insert(r.warnings.end(), found.notes.begin(), found.notes.end());
+  // Beyond the network method's bound no method places the groups (a run
+  // takes fewer): refused before the charges and the placing.
+  if (found.groups.size() > static_cast<std::size_t>(kMostNetworkGroups))
+    throw FileError(options.input, 0,
+                    std::to_string(found.groups.size()) +
+                        " hydroxyl and water groups: kaprino places the hydrogens of at most " +
+                        std::to_string(kMostNetworkGroups));
   for (const PossibleGroup& p : found.possible)
     r.possible.push_back(c.atoms[static_cast<std::size_t>(p.oxygen)].label + " (" + kind_name(p.kind) +
                          "): " + p.reason);

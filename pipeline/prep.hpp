@@ -22,8 +22,9 @@ namespace kaprino {
 // Bounds on the size of a structure. A classic run reads at most
 // kMostRunAtoms atoms; a larger structure is placed by the network method
 // alone, up to kMostAtoms atom sites and kMostCellAtoms images of them in the
-// unit cell, sizes it places in seconds. A larger one is refused as soon as
-// it is read, before any work that grows faster than its atoms.
+// unit cell, and up to the network method's kMostNetworkGroups groups. A
+// larger one is refused as soon as it is read (or its groups are found),
+// before any work that grows faster than its atoms.
 constexpr int kMostRunAtoms = 500;
 constexpr int kMostAtoms = 10000;
 constexpr long kMostCellAtoms = 200000;

@@ -48,26 +48,34 @@ bool OutputFile::open(const std::string& path) {
   return true;
 }
 
-bool OutputFile::flush() {
+bool OutputFile::write_out(std::string_view data) {
   std::size_t done = 0;
-  while (done < buffer_.size()) {
-    const ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+  while (done < data.size()) {
+    const ssize_t n = ::write(fd_, data.data() + done, data.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       fail(n < 0 ? errno : ENOSPC);
-      buffer_.clear();
       return false;
     }
     done += static_cast<std::size_t>(n);
   }
-  buffer_.clear();
   return true;
+}
+
+bool OutputFile::flush() {
+  const bool ok = write_out(buffer_);
+  buffer_.clear();
+  return ok;
 }
 
 void OutputFile::write(std::string_view data) {
   if (fd_ < 0 || !error_.empty()) return;
-  buffer_.append(data);
-  if (buffer_.size() >= kBuffer) flush();
+  if (buffer_.size() + data.size() < kBuffer) {
+    buffer_.append(data);
+    return;
+  }
+  // A large piece (a whole file) goes out as it is, not copied into the buffer.
+  if (flush()) write_out(data);
 }
 
 bool OutputFile::commit() {

@@ -35,6 +35,7 @@ class OutputFile {
 
  private:
   bool flush();
+  bool write_out(std::string_view data);
   void fail(int err);
 
   int fd_ = -1;

@@ -276,6 +276,15 @@ TEST(BadInput, PrepAndPlace) {
   // Trona's 8 atoms and 9,993 more: one atom site beyond the bound.
   std::string many_sites = trona;
   for (int k = 1; k <= 9993; ++k) many_sites += "C" + std::to_string(k) + " C 0.5 0.5 0.5 0.0300 Uiso 1\n";
+  // 216 water oxygens 3 A apart on a cubic lattice in P 1.
+  std::string water_lattice =
+      "data_x\n_cell_length_a 18\n_cell_length_b 18\n_cell_length_c 18\n_cell_angle_alpha 90\n"
+      "_cell_angle_beta 90\n_cell_angle_gamma 90\nloop_\n_space_group_symop_operation_xyz\nx,y,z\n"
+      "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
+      "_atom_site_fract_z\n";
+  for (int k = 0; k < 216; ++k)
+    water_lattice += "O" + std::to_string(k + 1) + " O " + std::to_string((k % 6) / 6.0) + " " +
+                     std::to_string((k / 6 % 6) / 6.0) + " " + std::to_string((k / 36) / 6.0) + "\n";
   // 4,200 atom sites under the 48 operations of P m -3 m (every signed
   // permutation of x, y, z): up to 201,600 atoms in the unit cell.
   std::string cubic =
@@ -329,14 +338,21 @@ TEST(BadInput, PrepAndPlace) {
        2,
        "t.cif, line 21: more than 2000 symmetry operators\n",
        ""},
-      // Refused by its size before a byte is read (a sparse file of 270 MB).
+      // Refused by its size before a byte is read (a sparse file of 70 MB).
       {"huge counts",
        {"prep", "big.cif"},
        {{"big.cif", ""}},
        2,
-       "big.cif: larger than 256 MB: not a structure file\n",
+       "big.cif: larger than 64 MB: kaprino reads structure files of at most 64 MB\n",
        "",
-       [](const fs::path& dir) { fs::resize_file(dir / "big.cif", 270u << 20); }},
+       [](const fs::path& dir) { fs::resize_file(dir / "big.cif", 70u << 20); }},
+      // More groups than the network method places together, and a run less.
+      {"huge counts",
+       {"prep", "t.cif"},
+       {{"t.cif", water_lattice}},
+       2,
+       "t.cif: 216 hydroxyl and water groups: kaprino places the hydrogens of at most 200\n",
+       ""},
       {"invalid cell",
        {"prep", "t.cif"},
        {{"t.cif", with(trona, "106.480", "190")}},

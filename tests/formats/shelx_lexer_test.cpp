@@ -71,14 +71,30 @@ TEST(ShelxLexer, KeepsLineEndsAndWhereEachWordStands) {
   EXPECT_EQ(ins[0].text, "C  O");
 }
 
-TEST(ShelxLexer, RefusesALineTooLongForASHELXFile) {
-  try {
-    shelx_instructions(shelx_lines("TITL x\nREM " + std::string(5000, 'a') + "\n"), "long.res");
-    FAIL() << "accepted";
-  } catch (const FileError& e) {
-    EXPECT_EQ(e.file, "long.res");
-    EXPECT_EQ(e.line, 2);
+TEST(ShelxLexer, RefusesWhatNoSHELXFileHolds) {
+  std::string many = "TITL x\n";
+  for (int k = 1; k <= 100000; ++k) many += "C" + std::to_string(k) + " 1 0.1 0.2 0.3 11 0.05\n";
+  // a line too long, and one instruction more than the most a structure file holds
+  const struct {
+    std::string text;
+    int line;
+    const char* what;
+  } cases[] = {
+      {"TITL x\nREM " + std::string(5000, 'a') + "\n", 2, "line longer than 4096 characters: not a SHELX file"},
+      {"REM a comment is no instruction\n" + many, 100002,
+       "more than 100000 instructions and atoms: more than a structure file holds"},
+  };
+  for (const auto& c : cases) {
+    try {
+      shelx_instructions(shelx_lines(c.text), "big.res");
+      ADD_FAILURE() << "accepted: " << c.what;
+    } catch (const FileError& e) {
+      EXPECT_EQ(e.file, "big.res");
+      EXPECT_EQ(e.line, c.line);
+      EXPECT_EQ(std::string(e.what()), c.what);
+    }
   }
+  EXPECT_NO_THROW(shelx_instructions(shelx_lines(many.substr(0, many.rfind("C100000 "))), "big.res"));
 }
 
 }  // namespace

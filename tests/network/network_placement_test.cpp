@@ -1,6 +1,7 @@
 // The network placement on made-up structures: a hydroxyl pointing at its
 // one acceptor, two waters that cannot both donate to each other, a water on
-// a metal, a water on a twofold axis, and the groups it refuses.
+// a metal, a water on a twofold axis, and the groups it refuses (more than
+// it places together among them).
 #include <cmath>
 #include <stdexcept>
 
@@ -139,6 +140,14 @@ TEST(NetworkPlacement, RefusesGroupsThatAreNotOxygenOrGivenTwice) {
   EXPECT_THROW(place_network(c, {testing::hydroxyl(2)}), std::invalid_argument);
   EXPECT_THROW(place_network(c, {testing::hydroxyl(1), testing::water(1)}), std::invalid_argument);
   EXPECT_TRUE(place_network(c, {}).groups.empty());
+  // More groups than are placed together: refused before any is placed.
+  std::vector<testing::MadeUpAtom> waters;
+  std::vector<Group> groups;
+  for (int k = 0; k <= kMostNetworkGroups; ++k) {
+    waters.push_back({"O" + std::to_string(k + 1), gemmi::Vec3(3.0 * (k % 6), 3.0 * (k / 6 % 6), 3.0 * (k / 36))});
+    groups.push_back(testing::water(k));
+  }
+  EXPECT_THROW(place_network(made_up_crystal(big_cell, waters), groups), std::invalid_argument);
 }
 
 }  // namespace
