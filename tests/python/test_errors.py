@@ -35,6 +35,13 @@ CUBIC = (
     "_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
     + "".join(f"C{k} C 0.1 0.11 0.13\n" for k in range(1, 1101))
 )
+# 216 water oxygens 3 A apart: more groups than are placed together.
+WATER_LATTICE = (
+    "data_x\n_cell_length_a 18\n_cell_length_b 18\n_cell_length_c 18\n_cell_angle_alpha 90\n"
+    "_cell_angle_beta 90\n_cell_angle_gamma 90\nloop_\n_space_group_symop_operation_xyz\nx,y,z\n"
+    "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
+    + "".join(f"O{k + 1} O {k % 6 / 6:f} {k // 6 % 6 / 6:f} {k // 36 / 6:f}\n" for k in range(216))
+)
 # One atom row written 70 times over, and 1,000 atoms on a grid 0.03 to
 # 0.08 A apart (coordinates scaled wrongly).
 PILE = TRONA + "O9     O    0.25000   0.12500   0.37500 0.0300 Uiso 1\n" * 70
@@ -53,6 +60,7 @@ CASES = [
     ("huge counts", "t.cif", MANY_OPERATORS, kaprino.Error),
     ("huge counts", "t.cif", MANY_SITES, kaprino.Error),
     ("huge counts", "t.cif", CUBIC, kaprino.Error),
+    ("huge counts", "t.cif", WATER_LATTICE, kaprino.Error),
     ("invalid cell", "t.cif", with_(TRONA, "106.480", "190"), kaprino.Error),
     ("unknown element", "t.cif", with_(TRONA, "Na1    Na ", "Q1     Xx "), kaprino.Error),
     ("unreadable symmetry", "t.cif", with_(TRONA, "'-x,y,-z+1/2'", "'-x,y'"), kaprino.Error),
