@@ -100,7 +100,7 @@ size-bench: program
 	cmake --build $(BUILD) -j $(JOBS) --target size_bench
 	$(BUILD)/bench/size_bench $(BUILD)/kaprino
 
-# The Snakemake workflow end to end on ../shared/hbond-set: locally on 2
+# The Snakemake workflow end to end on data/hbond-set: locally on 2
 # cores, interrupted and resumed, and through the slurm profile on a one-node
 # Slurm cluster the test starts on this machine (needs root).
 .PHONY: workflow-test workflow-bench

@@ -3,6 +3,8 @@
 //
 //   network_bench [HBOND_SET_DIR] [--repeat N] [--context-rounds N]
 //
+// HBOND_SET_DIR defaults to the project's copy of the reference set, data/hbond-set.
+//
 // Prints per structure the atoms, groups, orientations scored and kept per
 // group, the context rounds run and the median processor and wall time of
 // N runs (default 5) of the whole placement, from the structure read to the
@@ -116,7 +118,7 @@ Timing median_time(const Case& c, int repeat, const kaprino::NetworkParameters& 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string dir = KAPRINO_SHARED_DIR "/hbond-set";
+  std::string dir = KAPRINO_HBOND_SET;
   int repeat = 5;
   kaprino::NetworkParameters params;
   for (int i = 1; i < argc; ++i) {

@@ -95,7 +95,7 @@ int hydrogens_in(const std::string& res) {
 TEST(SecondReader, EveryReferenceStructureLoads) {
   testing::TempFolder s("second-reader");
   std::vector<std::string> inputs;
-  for (const auto& e : fs::directory_iterator(fs::path(KAPRINO_SHARED_DIR) / "hbond-set"))
+  for (const auto& e : fs::directory_iterator(fs::path(KAPRINO_SOURCE_DIR) / "data" / "hbond-set"))
     if (e.path().extension() == ".res") inputs.push_back(e.path().string());
   ASSERT_EQ(inputs.size(), 17u);
   const auto read = place_and_read(s, inputs);
