@@ -207,22 +207,12 @@ void give_back_protons(ChemistryWork& w, Balance& b) {
   Chemistry& chem = w.chem;
   std::vector<OxygenFinding>& finding = w.finding;
   std::vector<const ProtonSite*>& oxo_acid = b.oxo_acid;
-  const double base = b.base;
   std::sort(oxo_acid.begin(), oxo_acid.end(), [&](const ProtonSite* x, const ProtonSite* y) {
     const double vx = finding[x->atom].bond_valence_sum, vy = finding[y->atom].bond_valence_sum;
     return vx != vy ? vx > vy : x->atom < y->atom;
   });
-  double excess = base;
   std::vector<const ProtonSite*> back;
-  for (const ProtonSite* t : oxo_acid) {
-    if (excess < b.tolerance) break;
-    const double c = cell_change(chem, *t, b);
-    if (c <= excess + b.tolerance) {
-      back.push_back(t);
-      excess -= c;
-    }
-  }
-  if (std::fabs(excess) < b.tolerance) {
+  if (protons_for(chem, oxo_acid, b.base, back, b)) {
     b.balanced = true;
     for (const ProtonSite* t : back) {
       ChemGraph& g = chem.graphs[t->molecule];

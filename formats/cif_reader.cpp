@@ -61,13 +61,7 @@ class SourceLines {
   // Line n (1-based), the text split into lines only as far as asked: the
   // atom sites come early in a file that may end with a million reflections.
   std::optional<std::string_view> line(int n) const {
-    while (static_cast<int>(lines_.size()) < n && split_ < text_.size()) {
-      std::size_t end = text_.find_first_of("\r\n", split_);
-      if (end == std::string_view::npos) end = text_.size();
-      lines_.push_back(text_.substr(split_, end - split_));
-      if (end < text_.size() && text_[end] == '\r' && end + 1 < text_.size() && text_[end + 1] == '\n') ++end;
-      split_ = end + 1;
-    }
+    while (static_cast<int>(lines_.size()) < n && split_ < text_.size()) lines_.push_back(next_line(text_, split_));
     if (static_cast<int>(lines_.size()) < n) return std::nullopt;
     return lines_[static_cast<std::size_t>(n - 1)];
   }

@@ -25,11 +25,8 @@ StructureFormat format_by_name(const std::string& path) {
 
 StructureFormat format_by_content(const std::string& text) {
   // line by line, up to the first that tells
-  for (std::size_t start = 0; start < text.size();) {
-    std::size_t end = text.find_first_of("\r\n", start);
-    if (end == std::string::npos) end = text.size();
-    const std::string_view line(text.data() + start, end - start);
-    start = end + 1;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::string_view line = next_line(text, at);
     const std::size_t first = line.find_first_not_of(" \t");
     if (first == std::string_view::npos) continue;
     const std::string word = gemmi::to_lower(std::string(line.substr(first, 5)));

@@ -4,7 +4,6 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace kaprino {
 
@@ -17,8 +16,10 @@ std::string read_structure_text(const std::string& path);
 // more than blanks. Throws FileError.
 void check_structure_text(const std::string& text, const std::string& name);
 
-// The lines of a text without their line ends (LF, CRLF or CR).
-std::vector<std::string_view> split_lines(std::string_view text);
+// The line of `text` that starts at `at` < text.size(), without its end (LF,
+// CRLF or CR); `at` moves on to the next line. A text is read line by line
+// only as far as needed.
+std::string_view next_line(std::string_view text, std::size_t& at);
 
 // A decimal number as written in a structure file ("0.25", "-.5", "1e-3"),
 // the whole text and nothing else; false for anything not finite.
